@@ -1,0 +1,28 @@
+# Test helpers. Windows test programs run under 64-bit Wine through
+# scripts/wine-run; scripts/test.sh prepares the display, prefix and server.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run")
+set(QONET_PYTHON /usr/bin/python3)   # Debian's, which has pytest and websockets
+set(QONET_X86_BUILD_DIR "" CACHE PATH "The 32-bit build, whose binaries the PE checks read")
+
+# qonet_add_gtest(<name> SOURCES ... [LIBS ...])
+# One executable of many grouped cases; it runs under code page 936 like the
+# players' systems do.
+function(qonet_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qonet::gmock qonet::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LANG=zh_CN.UTF-8")
+endfunction()
+
+# qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [EXPORTS <list file>])
+# Checks the format, that only Windows system DLLs are imported and, with
+# EXPORTS, that the export table is exactly the names in the list file.
+function(qonet_check_pe name file format)
+  cmake_parse_arguments(P "" "EXPORTS" "" ${ARGN})
+  set(args --format ${format})
+  if(P_EXPORTS)
+    list(APPEND args --exports ${P_EXPORTS})
+  endif()
+  add_test(NAME ${name} COMMAND ${QONET_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/check_pe.py ${args} ${file})
+endfunction()

@@ -1,0 +1,19 @@
+// Log lines carry outside text (launch texts, answers): masking must never
+// crash, and must keep everything that is not a secret value.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "log_mask.h"
+#include "utf8.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string masked = MaskSecrets(text);
+  if (MaskSecrets(masked) != masked) __builtin_trap();  // masking is idempotent
+  IsWellFormedUtf8(text);
+  std::wstring wide;
+  for (size_t i = 0; i + 1 < size; i += 2) wide += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+  if (!IsWellFormedUtf8(WStringToUtf8(wide))) __builtin_trap();
+  return 0;
+}

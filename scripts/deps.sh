@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Cross-builds the third-party libraries from Debian's source packages (with Debian's
+# patches applied) into a cache outside the clone, one prefix per target triplet.
+# Each build is stamped with the Debian version it came from, so a warm run does nothing.
+#
+#   scripts/deps.sh            both targets
+#   QONET_DEPS_CACHE=/path     cache folder (default: ~/.cache/qonet-deps)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
+SRC=$CACHE/src
+JOBS=$(nproc)
+TRIPLETS=(x86_64-w64-mingw32 i686-w64-mingw32)
+mkdir -p "$SRC" "$CACHE/logs"
+
+# Source package -> folder name prefix inside the package.
+declare -A SRCPKG_DIR=([curl]=curl [cjson]=cjson [libjsoncpp]=libjsoncpp [tinyxml]=tinyxml)
+
+src_version() { # newest version of a source package apt knows
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -n1
+}
+
+declare -A VERSION
+for pkg in "${!SRCPKG_DIR[@]}"; do
+  VERSION[$pkg]=$(src_version "$pkg")
+  [ -n "${VERSION[$pkg]}" ] || { echo "deps: apt knows no source package '$pkg' (is there a deb-src entry?)" >&2; exit 1; }
+done
+GTEST_VERSION=$(dpkg-query -W -f='${Version}' googletest)
+
+upstream() { local v=${1#*:}; echo "${v%-*}"; }
+src_dir() { echo "$SRC/$1-${VERSION[$1]}"; }
+
+fetch_sources() {
+  local want=()
+  for pkg in "${!SRCPKG_DIR[@]}"; do
+    [ -f "$(src_dir "$pkg")/.extracted" ] || want+=("$pkg=${VERSION[$pkg]}")
+  done
+  [ "${#want[@]}" -gt 0 ] || return 0
+  local dl; dl=$(mktemp -d "$SRC/dl.XXXXXX")
+  (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
+  for spec in "${want[@]}"; do
+    local pkg=${spec%%=*}; local dest; dest=$(src_dir "$pkg")
+    local dsc; dsc=$(ls "$dl/${pkg}_"*.dsc | head -n1)
+    rm -rf "$dest"
+    dpkg-source -q -x "$dsc" "$dest" >/dev/null 2>&1   # applies Debian's patches
+    rm -f "$SRC"/*.orig.tar.* "$SRC"/*.debian.tar.*   # links dpkg-source leaves beside the tree
+    touch "$dest/.extracted"
+  done
+  rm -rf "$dl"
+}
+
+stamp_ok() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
+
+seed_name() { # curl's configure results depend on the compiler and the MinGW headers only
+  local t=$1; local h
+  h=$( { "$t-gcc-posix" --version | head -n1; dpkg-query -W -f='${Version}' "mingw-w64-${t%%-*}-dev" 2>/dev/null || true; } | sha1sum | cut -c1-10)
+  echo "$ROOT/cmake/seeds/curl-$(upstream "${VERSION[curl]}")-$t-$h.cmake"
+}
+
+build_curl() {
+  local t=$1; local prefix=$CACHE/$t b=$CACHE/build/$t/curl seed
+  seed=$(seed_name "$t")
+  rm -rf "$b"; mkdir -p "$b"
+  local seed_arg=()
+  [ -f "$seed" ] && seed_arg=(-C "$seed")
+  cmake -S "$(src_dir curl)" -B "$b" -G Ninja "${seed_arg[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$t.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+    -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_NGHTTP2=OFF \
+    -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=ON \
+    -DCURL_ZLIB=ON -DZLIB_LIBRARY="/usr/$t/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$t/include"
+  if [ ! -f "$seed" ]; then   # first configure with this toolchain: keep its check results
+    mkdir -p "$(dirname "$seed")"
+    { echo "# Saved configure checks of curl for $t; a changed toolchain gets a new file."
+      grep -E '^(HAVE_|SIZEOF_|USE_WINCRYPT|CURL_SIZEOF|CURL_TYPEOF)[A-Za-z0-9_]*:INTERNAL=' "$b/CMakeCache.txt" \
+        | sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'; } > "$seed"
+  fi
+  cmake --build "$b" -j "$JOBS"
+  cmake --install "$b" >/dev/null
+}
+
+build_jsoncpp() {
+  local t=$1; local prefix=$CACHE/$t b=$CACHE/build/$t/jsoncpp
+  rm -rf "$b"; mkdir -p "$b"
+  cmake -S "$(src_dir libjsoncpp)" -B "$b" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$t.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF \
+    -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+    -DJSONCPP_WITH_PKGCONFIG_SUPPORT=OFF -DJSONCPP_WITH_CMAKE_PACKAGE=OFF
+  cmake --build "$b" -j "$JOBS"
+  cmake --install "$b" >/dev/null
+}
+
+build_tinyxml() { # no cross build system of its own: four files
+  local t=$1; local prefix=$CACHE/$t s; s=$(src_dir tinyxml)
+  local b=$CACHE/build/$t/tinyxml
+  rm -rf "$b"; mkdir -p "$b" "$prefix/lib" "$prefix/include"
+  for f in tinyxml tinystr tinyxmlerror tinyxmlparser; do
+    "$t-g++-posix" -O2 -DTIXML_USE_STL -c "$s/$f.cpp" -o "$b/$f.o"
+  done
+  rm -f "$prefix/lib/libtinyxml.a"
+  "$t-ar" rcs "$prefix/lib/libtinyxml.a" "$b"/*.o
+  cp "$s/tinyxml.h" "$s/tinystr.h" "$prefix/include/"
+}
+
+build_gtest() { # from the sources of Debian's googletest package
+  local t=$1; local prefix=$CACHE/$t b=$CACHE/build/$t/gtest
+  rm -rf "$b"; mkdir -p "$b"
+  cmake -S /usr/src/googletest -B "$b" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$t.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
+  cmake --build "$b" -j "$JOBS"
+  cmake --install "$b" >/dev/null
+}
+
+# The cJSON source is compiled into the channel library itself; it only needs extracting.
+fetch_sources
+ln -sfn "$(src_dir cjson)" "$SRC/cjson"
+
+pids=(); names=()
+run_step() { # name stampfile version function args...
+  local name=$1 stamp=$2 ver=$3; shift 3
+  stamp_ok "$stamp" "$ver" && return 0
+  ( set -e; "$@"; echo "$ver" > "$stamp" ) > "$CACHE/logs/$name.log" 2>&1 &
+  pids+=($!); names+=("$name")
+}
+
+for t in "${TRIPLETS[@]}"; do
+  mkdir -p "$CACHE/$t"
+  run_step "curl-$t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
+  run_step "jsoncpp-$t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
+  run_step "tinyxml-$t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
+done
+# Only the 64-bit builds run tests.
+run_step "gtest-x86_64-w64-mingw32" "$CACHE/x86_64-w64-mingw32/.gtest" "$GTEST_VERSION" build_gtest x86_64-w64-mingw32
+
+failed=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "deps: building ${names[$i]} failed; last lines of $CACHE/logs/${names[$i]}.log:" >&2
+    tail -n 30 "$CACHE/logs/${names[$i]}.log" >&2
+    failed=1
+  fi
+done
+exit $failed

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs a command with a private X display, a Wine prefix (Windows 10) and a
+# persistent wineserver, and stops them afterwards.
+#   WINEPREFIX   the prefix (default: a new one under /tmp); created when missing
+set -euo pipefail
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+own_prefix=0
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX=$(mktemp -d /tmp/qonet-wine.XXXXXX)
+  own_prefix=1
+fi
+export WINEPREFIX
+mkdir -p "$WINEPREFIX"
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
+xvfb_pid=
+cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ "$own_prefix" = 1 ] && rm -rf "$WINEPREFIX"
+  return 0
+}
+trap cleanup EXIT
+
+# A private display: Xvfb picks a free number and reports it on fd 3.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
+# Initialise the prefix before the persistent server starts, and wait until the
+# server has written the registry; the marker says it is complete.
+if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
+  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  "$WINE" winecfg -v win10 </dev/null >/dev/null 2>&1
+  "$WINESERVER" -w
+  touch "$WINEPREFIX/.qonet-ready"
+fi
+
+"$WINESERVER" -p
+# Wine's background processes keep the stdout of whoever starts them first:
+# start them here, detached from the test runner's pipes.
+"$WINE" wineboot </dev/null >/dev/null 2>&1
+
+export QONET_WINE_READY=1
+"$@"

@@ -1,0 +1,14 @@
+// The debug log qosdk.log: one UTF-8 line per call, only when the debug switch
+// is on. Secret values are masked before a line is written.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// The program folder + "\qosdk.log", or "D:\qosdk.log" when the folder is
+// unknown or holds a CJK ideograph (U+4E00..U+9FAF). UTF-8.
+std::string GetLogFilePath();
+
+void WriteLog(const std::string& message);
+
+void WriteUtf8Bom(std::ostream& out);

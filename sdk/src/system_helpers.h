@@ -1,0 +1,22 @@
+// Small Win32 helpers: ini values, the game's main window, file tests, the
+// error box.
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+// Reads section/key of an ini file into the caller's buffer of 256 units (a
+// value is cut to 255 characters); returns the characters copied.
+DWORD ReadIniString(const wchar_t* section, const wchar_t* key, wchar_t* buffer, const wchar_t* file);
+inline constexpr DWORD kIniValueBuffer = 256;
+
+// The first visible, unowned top-level window of this process, or NULL.
+HWND FindMainWindow();
+BOOL CALLBACK FindMainWindowProc(HWND window, LPARAM context);
+
+bool FileExistsW(std::wstring path);   // a folder counts as existing
+bool IsRegularFileA(const char* path); // ANSI path; folders do not count
+
+// MessageBoxW with no owner, caption "错误", information icon; blocks.
+void ShowErrorBox(const std::string& text);
