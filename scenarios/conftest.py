@@ -1,0 +1,93 @@
+"""Shared fixtures of the multi-process scenarios.
+
+They run under CTest inside scripts/with-wine.sh, which provides DISPLAY,
+WINEPREFIX and a persistent wineserver; QONET_BUILD_DIR names the 64-bit build.
+"""
+import json
+import os
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+WINE = "/usr/lib/wine/wine64"
+BUILD = Path(os.environ.get("QONET_BUILD_DIR", Path(__file__).resolve().parents[1] / "build" / "x64"))
+SOURCE = Path(os.environ.get("QONET_SOURCE_DIR", Path(__file__).resolve().parents[1]))
+
+
+def winpath(path):
+    """The Wine (DOS) name of a Unix path: /tmp/x -> Z:\\tmp\\x."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def built(relative):
+    """A file of the 64-bit build, e.g. built('sdk/libQoNet.dll')."""
+    path = BUILD / relative
+    assert path.exists(), f"{path} is not built"
+    return path
+
+
+def run_windows(exe, args=(), cwd=None, env=None, timeout=60, lang="zh_CN.UTF-8"):
+    """Runs a Windows program under Wine and returns the CompletedProcess."""
+    full_env = dict(os.environ)
+    full_env["LANG"] = lang
+    full_env.update(env or {})
+    return subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
+                          capture_output=True, timeout=timeout)
+
+
+class GameFolder:
+    """A game installation: game_host.exe (the game) and libQoNet.dll side by side."""
+
+    def __init__(self, root):
+        self.root = Path(root)
+        self.root.mkdir(parents=True, exist_ok=True)
+        shutil.copy(built("fixtures/game_host/game_host.exe"), self.root / "game_host.exe")
+        shutil.copy(built("sdk/libQoNet.dll"), self.root / "libQoNet.dll")
+        self.answers_file = self.root / "answers.jsonl"
+
+    def write_config(self, text, folder=None):
+        """Writes QOSdk_config.ini (UTF-8 text as given) into the game folder or another folder."""
+        (Path(folder) if folder else self.root).joinpath("QOSdk_config.ini").write_text(text, encoding="utf-8")
+
+    def enable_debug_log(self, extra=""):
+        self.write_config("[setting]\ndebug=1\n" + extra)
+
+    @property
+    def log_path(self):
+        return self.root / "qosdk.log"
+
+    def log_lines(self):
+        """The debug log's lines, without the time stamp (byte-order mark dropped)."""
+        if not self.log_path.exists():
+            return []
+        text = self.log_path.read_bytes().decode("utf-8-sig")
+        return [line[20:] for line in text.split("\r\n") if line]
+
+    def run(self, *calls, window=False, pump_ms=0, cwd=None, env=None, timeout=60):
+        """Runs the game host with the given calls, each a list [NAME, ARG...].
+        Returns (answers, completed process): answers are the JSON lines written."""
+        if self.answers_file.exists():
+            self.answers_file.unlink()
+        args = ["--dll", winpath(self.root / "libQoNet.dll"), "--out", winpath(self.answers_file)]
+        if window:
+            args.append("--window")
+        if pump_ms:
+            args += ["--pump", str(pump_ms)]
+        args.append("--")
+        for k, call in enumerate(calls):
+            if k:
+                args.append(";")
+            args += list(call)
+        proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout)
+        answers = []
+        if self.answers_file.exists():
+            answers = [json.loads(l) for l in self.answers_file.read_text(encoding="utf-8").splitlines() if l]
+        return answers, proc
+
+
+@pytest.fixture
+def game(tmp_path):
+    """A fresh game folder with the host and the library."""
+    return GameFolder(tmp_path / "game")
