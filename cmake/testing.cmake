@@ -12,7 +12,7 @@ function(qonet_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qonet::gmock qonet::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LANG=zh_CN.UTF-8")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
 endfunction()
 
 # qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [EXPORTS <list file>])

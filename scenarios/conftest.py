@@ -28,10 +28,10 @@ def built(relative):
     return path
 
 
-def run_windows(exe, args=(), cwd=None, env=None, timeout=60, lang="zh_CN.UTF-8"):
+def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8"):
     """Runs a Windows program under Wine and returns the CompletedProcess."""
     full_env = dict(os.environ)
-    full_env["LANG"] = lang
+    full_env["LC_ALL"] = locale  # code page 936, as on the players' systems
     full_env.update(env or {})
     return subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
                           capture_output=True, timeout=timeout)
@@ -44,7 +44,8 @@ class GameFolder:
         self.root = Path(root)
         self.root.mkdir(parents=True, exist_ok=True)
         shutil.copy(built("fixtures/game_host/game_host.exe"), self.root / "game_host.exe")
-        shutil.copy(built("sdk/libQoNet.dll"), self.root / "libQoNet.dll")
+        self.dll = self.root / "libQoNet.dll"
+        shutil.copy(built("sdk/libQoNet.dll"), self.dll)
         self.answers_file = self.root / "answers.jsonl"
 
     def write_config(self, text, folder=None):
@@ -65,12 +66,21 @@ class GameFolder:
         text = self.log_path.read_bytes().decode("utf-8-sig")
         return [line[20:] for line in text.split("\r\n") if line]
 
-    def run(self, *calls, window=False, pump_ms=0, cwd=None, env=None, timeout=60):
+    def library_in(self, folder):
+        """Moves libQoNet.dll into another folder (the library folder then differs
+        from the program folder); returns that folder."""
+        folder = Path(folder)
+        folder.mkdir(parents=True, exist_ok=True)
+        shutil.move(str(self.dll), folder / "libQoNet.dll")
+        self.dll = folder / "libQoNet.dll"
+        return folder
+
+    def run(self, *calls, window=False, pump_ms=0, cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8"):
         """Runs the game host with the given calls, each a list [NAME, ARG...].
         Returns (answers, completed process): answers are the JSON lines written."""
         if self.answers_file.exists():
             self.answers_file.unlink()
-        args = ["--dll", winpath(self.root / "libQoNet.dll"), "--out", winpath(self.answers_file)]
+        args = ["--dll", winpath(self.dll), "--out", winpath(self.answers_file)]
         if window:
             args.append("--window")
         if pump_ms:
@@ -80,7 +90,8 @@ class GameFolder:
             if k:
                 args.append(";")
             args += list(call)
-        proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout)
+        proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout,
+                           locale=locale)
         answers = []
         if self.answers_file.exists():
             answers = [json.loads(l) for l in self.answers_file.read_text(encoding="utf-8").splitlines() if l]

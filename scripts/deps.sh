@@ -39,8 +39,8 @@ fetch_sources() {
   [ "${#want[@]}" -gt 0 ] || return 0
   local dl; dl=$(mktemp -d "$SRC/dl.XXXXXX")
   (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
-  for spec in "${want[@]}"; do
-    local pkg=${spec%%=*}; local dest; dest=$(src_dir "$pkg")
+  for wanted in "${want[@]}"; do
+    local pkg=${wanted%%=*}; local dest; dest=$(src_dir "$pkg")
     local dsc; dsc=$(ls "$dl/${pkg}_"*.dsc | head -n1)
     rm -rf "$dest"
     dpkg-source -q -x "$dsc" "$dest" >/dev/null 2>&1   # applies Debian's patches

@@ -1,7 +1,12 @@
 /* libQoNet: the channel library's C interface for game clients (64-bit Windows).
  *
- * Every text the library hands to the game is UTF-16 and owned by the library;
- * it is valid only during the call that delivers it. */
+ * Register one callback with RegisterCallback, then call QO_INIT, QO_LOGIN and
+ * the other exports on the thread that owns the game's main window. Every
+ * outcome reaches the game as one synchronous call of that callback, made
+ * before the export returns. Every text the library hands to the game is
+ * UTF-16, never NULL, owned by the library and valid only during the call
+ * that delivers it: copy what you keep. Text arguments of the exports are
+ * NUL-terminated UTF-8 unless said otherwise. */
 #ifndef QONET_H
 #define QONET_H
 
@@ -17,9 +22,60 @@ extern "C" {
 #define QONET_API __declspec(dllimport)
 #endif
 
-/* The one callback the game registers: (type, code, msg, data, channel). */
+/* The one callback the game registers: (type, code, msg, data, channel).
+ * type: one of the QO_TYPE_ names below; code: CODE_SUCCESS, CODE_SDK_ERROR or
+ * the platform's own code; msg: a message text; data: answer data (compact
+ * JSON) or empty; channel: the channel name for QO_TYPE_INIT, else empty. */
 typedef void (*GameCallback)(const wchar_t* type, int code, const wchar_t* msg,
                              const wchar_t* data, const wchar_t* channel);
+
+/* Codes. Any other code is the platform's own, delivered with its message. */
+#define CODE_SUCCESS 0     /* success; also the quit request */
+#define CODE_SDK_ERROR 200 /* a failure the library found itself */
+
+/* Callback types: the name of the export whose outcome is delivered. */
+#define QO_TYPE_INIT L"QO_INIT"
+#define QO_TYPE_LOGIN L"QO_LOGIN"
+#define QO_TYPE_UPLOAD_ROLE L"QO_UPLOAD_ROLE"
+#define QO_TYPE_PAY L"QO_PAY"
+#define QO_TYPE_REPORT_CHAT L"QO_REPORT_CHAT"
+#define QO_TYPE_UIC_FILTER L"QO_UIC_FILTER"
+#define QO_TYPE_GET_WANKA_INFO L"QO_GET_WANKA_INFO"
+#define QO_TYPE_REPORT_WANKA L"QO_REPORT_WANKA"
+#define QO_TYPE_USER_BIND_PHONE L"QO_USER_BIND_PHONE"
+#define QO_TYPE_USER_BIND_PHONE_STATUS L"QO_USER_BIND_PHONE_STATUS"
+#define QO_TYPE_EXIT L"QO_EXIT" /* the library asks the game to quit (code 0) */
+
+/* The narrow string object the Steam exports return by value. It has the
+ * layout of the 64-bit MSVC std::string of a release build (16-byte small
+ * buffer or heap pointer, then size, then capacity), so a game built with
+ * MSVC may declare these exports as returning std::string. The text always
+ * fits the small buffer (capacity 15), so nothing needs freeing. */
+typedef struct QoNetString {
+  union {
+    char buf[16];
+    char* ptr;
+  } text;
+  unsigned long long size;
+  unsigned long long capacity;
+} QoNetString;
+
+/* Stores the callback; a later call replaces it, NULL silences all answers. */
+QONET_API void RegisterCallback(GameCallback callback);
+
+/* The channel name (UTF-8) set by QO_INIT; "" before it. Owned by the library,
+ * valid until the next QO_INIT. */
+QONET_API const char* QO_GET_CHANNEL(void);
+
+/* Steam exports: not enabled in this build; each returns "false". */
+QONET_API QoNetString QO_GET_STEAM_TICKET(void);
+QONET_API QoNetString QO_STEAM_TICKET_RESPONSE(void);
+QONET_API QoNetString QO_STEAM_OPEN_PAY(void);
+QONET_API QoNetString QO_GET_STEAMID(void); /* same function as QO_STEAM_OPEN_PAY */
+
+/* Reports a progress step of the game's own to the platform (negative numbers
+ * allowed). Fire and forget: no callback; usable before QO_INIT. */
+QONET_API void QO_ReportProcess(int step);
 
 #ifdef __cplusplus
 }

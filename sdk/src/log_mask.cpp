@@ -31,6 +31,16 @@ size_t PlainValueEnd(const std::string& s, size_t from) {
   return i;
 }
 
+// End of a JSON object or array value starting at from: its balanced close.
+size_t BracketValueEnd(const std::string& s, size_t from) {
+  int depth = 0;
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] == '{' || s[i] == '[') ++depth;
+    if ((s[i] == '}' || s[i] == ']') && --depth == 0) return i + 1;
+  }
+  return s.size();
+}
+
 // End of a quoted value whose opening quote is at from-1 (escaped == the quotes
 // are written as \"). Returns the position of the closing quote (or its
 // backslash), or the line's end.
@@ -80,8 +90,10 @@ std::string MaskSecrets(const std::string& line) {
       j += 1;
     }
     if (j >= line.size() || (line[j] != '=' && line[j] != ':')) continue;
+    const bool colon = line[j] == ':';
     ++j;
-    while (quotedKey && j < line.size() && line[j] == ' ') ++j;
+    // Blanks may follow the colon of JSON and of "name: value" texts.
+    while ((quotedKey || colon) && j < line.size() && line[j] == ' ') ++j;
     out.append(line, i, j - i);
     i = j;
 
@@ -93,6 +105,8 @@ std::string MaskSecrets(const std::string& line) {
     } else if (!escapedQuotes && i < line.size() && line[i] == '"') {
       valueStart = i + 1;
       valueEnd = QuotedValueEnd(line, valueStart, false);
+    } else if (i < line.size() && (line[i] == '{' || line[i] == '[')) {
+      valueEnd = BracketValueEnd(line, i);
     } else {
       valueEnd = PlainValueEnd(line, i);
     }

@@ -1,0 +1,79 @@
+// mirn_main: the launcher's entry point.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "cmd_param.h"
+#include "code_page.h"
+#include "exit_notice.h"
+#include "known_folders.h"
+#include "launcher_globals.h"
+#include "logger.h"
+
+namespace {
+
+constexpr char kUnit[] = "Main.cpp";
+constexpr char kFunction[] = "wWinMain";
+// The second start's request to the first one to show its window.
+constexpr UINT WM_SHOW_MAIN_WND = 0x46D;
+
+void EnsureFolder(const std::wstring& folder) {
+  if (!PathFileExistsW(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+std::wstring PrepareLogFolder() {
+  std::wstring folder = GetLocalAppDataDir() + L"\\Tarno_Center";
+  EnsureFolder(folder);
+  folder += L"\\Log";
+  EnsureFolder(folder);
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  return folder;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
+  g_hInstance = hInstance;
+
+  const std::wstring logFolder = PrepareLogFolder();
+  LoggerDirectory() = UnicodeToMultiByte(CP_ACP, logFolder);
+  LOG_LINE(2, kUnit, kFunction, L"Logger::initializePathDir:" << logFolder);
+
+  const std::wstring title = AnsiToUnicode("Mirnhold");
+  const std::wstring mutexName = AnsiToUnicode("mirn_main.exe");
+
+  // Held open for the whole run: its existence is the single-instance rule.
+  const HANDLE instanceMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    LOG_LINE(2, kUnit, kFunction, L"CreateMutex ERROR_ALREADY_EXISTS:" << mutexName);
+    const HWND first = FindWindowW(nullptr, title.c_str());
+    if (IsWindow(first)) {
+      LOG_LINE(2, kUnit, kFunction, L"FindWindow:" << title);
+      PostMessageW(first, WM_SHOW_MAIN_WND, 0, 0);
+    }
+    return 0;
+  }
+  if (instanceMutex) ReleaseMutex(instanceMutex);
+  LOG_LINE(2, kUnit, kFunction, L"CreateMutex not ERROR_ALREADY_EXISTS:" << mutexName);
+
+  g_hKillDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  std::wstring cmdJson;
+  if (!ParseCmdParam(cmdJson)) {
+    LOG_LINE(0, kUnit, kFunction, L"ParseCmdParam false");
+    return 0;
+  }
+  switch (IsGameExit(cmdJson)) {
+    case kGameExitDelivered:
+      return 0;
+    case kGameExitUndelivered:
+      return 100;
+    default:
+      break;
+  }
+
+  // The main window comes with its own change; until then a normal start ends here.
+  LOG_LINE(2, kUnit, kFunction, L"main window not available in this build");
+  return 0;
+}

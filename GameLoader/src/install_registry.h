@@ -1,0 +1,9 @@
+// Values that the game's installation leaves in its Uninstall registry key
+// (HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\<game code>).
+#pragma once
+#include <string>
+
+// The install folder (from "DisplayIcon") with its trailing backslash, or empty.
+std::wstring GetInstallDir(std::wstring gameCode);
+// The "FileParam" page parameter, or empty.
+std::wstring GetBagFileParam(std::wstring gameCode);

@@ -1,0 +1,67 @@
+#include "settings_file.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <tinyxml.h>
+
+#include "code_page.h"
+#include "known_folders.h"
+
+namespace {
+
+constexpr char kWindowId[] = "tcwindowid";
+constexpr char kLoginSource[] = "loginsource";
+
+// TinyXML opens files by narrow name: the ANSI form of the path.
+std::string AnsiPath(const std::wstring& path) { return UnicodeToMultiByte(CP_ACP, path); }
+
+bool SaveElement(const std::wstring& path, const char* name, const std::wstring& value) {
+  TiXmlDocument document(AnsiPath(path).c_str());
+  TiXmlElement* root = nullptr;
+  if (!PathFileExistsW(path.c_str())) {
+    root = new TiXmlElement("settings");
+    document.LinkEndChild(root);
+  } else {
+    // A file that cannot be read is left as it is, never repaired.
+    if (!document.LoadFile()) return false;
+    root = document.RootElement();
+    if (!root) return false;
+  }
+  TiXmlElement* element = root->FirstChildElement(name);
+  if (element) {
+    element->Clear();
+  } else {
+    element = new TiXmlElement(name);
+    root->LinkEndChild(element);
+  }
+  element->LinkEndChild(new TiXmlText(UnicodeToMultiByte(CP_UTF8, value).c_str()));
+  return document.SaveFile();
+}
+
+bool ReadElement(const std::wstring& path, const char* name, std::wstring& value) {
+  TiXmlDocument document(AnsiPath(path).c_str());
+  if (!document.LoadFile()) return false;
+  const TiXmlElement* root = document.RootElement();
+  if (!root) return false;
+  const TiXmlElement* element = root->FirstChildElement(name);
+  if (!element) return false;
+  if (const TiXmlNode* first = element->FirstChild()) {
+    // Stored as UTF-8, so read back as UTF-8: non-ASCII values survive.
+    if (const TiXmlText* text = first->ToText()) value = Utf8ToUnicode(text->ValueStr());
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring GetSettingsFilePath() {
+  std::wstring folder = GetLocalAppDataDir() + L"\\Tarno_Center";
+  if (!PathFileExistsW(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
+  return folder + L"\\setting.xml";
+}
+
+bool SaveWindowId(const std::wstring& path, std::wstring value) { return SaveElement(path, kWindowId, value); }
+bool SaveLoginSource(const std::wstring& path, std::wstring value) { return SaveElement(path, kLoginSource, value); }
+bool ReadWindowId(const std::wstring& path, std::wstring& value) { return ReadElement(path, kWindowId, value); }
+bool ReadLoginSource(const std::wstring& path, std::wstring& value) { return ReadElement(path, kLoginSource, value); }

@@ -1,0 +1,106 @@
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include "code_page.h"
+#include "known_folders.h"
+#include "shortcut.h"
+#include "test_folder.h"
+#include "text_replace.h"
+
+namespace {
+
+TEST(CodePage, RoundTripsGbk) {
+  if (GetACP() != 936) GTEST_SKIP() << "needs the GBK code page";
+  EXPECT_EQ(UnicodeToMultiByte(CP_ACP, L"中文"), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(AnsiToUnicode("\xD6\xD0\xCE\xC4"), L"中文");
+  EXPECT_EQ(UnicodeToMultiByte(CP_UTF8, L"中"), "\xE4\xB8\xAD");
+  EXPECT_EQ(Utf8ToUnicode("\xE4\xB8\xAD"), L"中");
+}
+
+TEST(CodePage, EmptyAndLongTexts) {
+  EXPECT_EQ(AnsiToUnicode(""), L"");
+  EXPECT_EQ(UnicodeToMultiByte(CP_ACP, L""), "");
+  // Past the 260-unit stack buffer, and right at its edge.
+  for (size_t length : {259u, 260u, 300u, 5000u}) {
+    const std::string text(length, 'a');
+    EXPECT_EQ(AnsiToUnicode(text), std::wstring(length, L'a'));
+    EXPECT_EQ(UnicodeToMultiByte(CP_ACP, std::wstring(length, L'b')), std::string(length, 'b'));
+  }
+}
+
+TEST(CodePage, MissingCharactersBecomeTheDefaultCharacter) {
+  EXPECT_EQ(UnicodeToMultiByte(1252, L"a\u4E2Db"), "a?b");
+}
+
+TEST(ReplaceAll, Cases) {
+  struct Case {
+    std::wstring text, from, to, expected;
+  } cases[] = {
+      {L"C:/a/b", L"/", L"\\", L"C:\\a\\b"},
+      {L"aa", L"a", L"aa", L"aaaa"},  // inserted text is not searched again
+      {L"abc", L"x", L"y", L"abc"},
+      {L"abab", L"ab", L"", L""},
+      {L"abc", L"", L"x", L"abc"},  // an empty search text changes nothing
+  };
+  for (Case& c : cases) {
+    ReplaceAll(c.text, c.from, c.to);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+TEST(InstallDirFromDisplayIcon, Cases) {
+  EXPECT_EQ(InstallDirFromDisplayIcon(L"C:/Games/mirn/mirn.exe"), L"C:\\Games\\mirn\\");
+  EXPECT_EQ(InstallDirFromDisplayIcon(L"mirn.exe"), L"mirn.exe");
+  EXPECT_EQ(InstallDirFromDisplayIcon(L"\"C:\\Games\\mirn\\mirn.exe\""), L"\"C:\\Games\\mirn\\");
+  EXPECT_EQ(InstallDirFromDisplayIcon(L""), L"");
+}
+
+TEST(KnownFolders, ModuleDirIsTheTestProgramsFolder) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring dir = GetModuleDir();
+  EXPECT_EQ(dir + L"\\mirn_tests.exe", path);
+  EXPECT_FALSE(GetLocalAppDataDir().empty());
+  EXPECT_NE(GetLocalAppDataDir().back(), L'\\');
+  EXPECT_FALSE(GetDesktopDir().empty());
+  EXPECT_FALSE(GetProgramFilesX86Dir().empty());
+}
+
+TEST(Shortcut, WorkingDirOfTheTarget) {
+  EXPECT_EQ(ShortcutWorkingDir(L"C:\\Games\\mirn\\mirn_main.exe"), L"C:\\Games\\mirn");
+  EXPECT_EQ(ShortcutWorkingDir(L"C:/Games/mirn_main.exe"), L"C:/Games");
+  EXPECT_EQ(ShortcutWorkingDir(L"mirn_main.exe"), L"mirn_main.exe");
+}
+
+TEST(Shortcut, SavedLinkReadsBack) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  {
+    TempFolder folder;
+    const std::wstring link = folder.file(L"Mirnhold.lnk");
+    const std::wstring target = folder.file(L"mirn_main.exe");
+    WriteFileBytes(target, "MZ");
+    ASSERT_TRUE(CreateShortcut(link, target, target));
+
+    Microsoft::WRL::ComPtr<IShellLinkW> shell;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&shell))));
+    Microsoft::WRL::ComPtr<IPersistFile> file;
+    ASSERT_TRUE(SUCCEEDED(shell.As(&file)));
+    ASSERT_TRUE(SUCCEEDED(file->Load(link.c_str(), STGM_READ)));
+    wchar_t text[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(shell->GetWorkingDirectory(text, MAX_PATH)));
+    EXPECT_EQ(std::wstring(text) + L"\\", folder.path());
+    int icon = -1;
+    ASSERT_TRUE(SUCCEEDED(shell->GetIconLocation(text, MAX_PATH, &icon)));
+    EXPECT_EQ(std::wstring(text), target);
+    EXPECT_EQ(icon, 0);
+
+    EXPECT_FALSE(CreateShortcut(folder.file(L"missing\\x.lnk"), target, target));
+  }
+  CoUninitialize();
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "log_format.h"
+
+#include <gtest/gtest.h>
+
+#include "log_redact.h"
+
+namespace {
+
+TEST(LogFormat, LineLayoutWithBlankPaddedMilliseconds) {
+  struct Case {
+    int millisecond;
+    const char* expected;
+  } cases[] = {
+      {45, "2026-03-07 09:05:01. 45 [GameLoader.cpp<120>GameLoaderWnd::LoadGame] : start"},
+      {7, "2026-03-07 09:05:01.  7 [GameLoader.cpp<120>GameLoaderWnd::LoadGame] : start"},
+      {0, "2026-03-07 09:05:01.  0 [GameLoader.cpp<120>GameLoaderWnd::LoadGame] : start"},
+      {999, "2026-03-07 09:05:01.999 [GameLoader.cpp<120>GameLoaderWnd::LoadGame] : start"},
+  };
+  for (const Case& c : cases) {
+    const LogTime time{2026, 3, 7, 9, 5, 1, c.millisecond};
+    EXPECT_EQ(FormatLogLine(time, "D:\\src\\GameLoader.cpp", 120, "GameLoaderWnd::LoadGame", "start"), c.expected);
+  }
+}
+
+TEST(LogFormat, FileLabel) {
+  struct Case {
+    const char* path;
+    const char* label;
+  } cases[] = {
+      {"D:\\work\\src\\Main.cpp", "Main.cpp"},
+      {"Main.cpp", "Main.cpp"},
+      {"/work/src/Main.cpp", "/work/src/Main.cpp"},  // only a backslash separates
+      {"\\Main.cpp", "\\Main.cpp"},                  // a backslash at the start does not count
+      {"a\\", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LogFileLabel(c.path), c.label) << c.path;
+}
+
+TEST(LogFormat, DatedFileNameHasNoLeadingZeros) {
+  EXPECT_EQ(DatedLogFileName("C:\\Log\\mirn_main.exe", LogTime{2026, 3, 7}), "C:\\Log\\mirn_main.exe_2026_3_7.log");
+  EXPECT_EQ(DatedLogFileName("x.exe", LogTime{2026, 12, 31}), "x.exe_2026_12_31.log");
+}
+
+TEST(LogRedact, MasksTheTokenOnly) {
+  struct Case {
+    const char* line;
+    const char* expected;
+  } cases[] = {
+      {"CommandLineToArgvW argCount:3 szArgList:--token=abc123", "CommandLineToArgvW argCount:3 szArgList:--token=***"},
+      {"--tokenLogin=1 --token=x y", "--tokenLogin=1 --token=*** y"},
+      {"--token=", "--token="},
+      {"--token=abc--winid=5", "--token=***"},
+      {"m_strCmdJson is:{\"source\":\"TC\",\"token\":\"s3cr\\\"et\",\"tokenLogin\":\"1\"}",
+       "m_strCmdJson is:{\"source\":\"TC\",\"token\":\"***\",\"tokenLogin\":\"1\"}"},
+      {"{ \"token\" : \"abc\" }", "{ \"token\" : \"***\" }"},
+      {"{\"token\":12345,\"a\":1}", "{\"token\":***,\"a\":1}"},
+      {"{\"token\":\"\"}", "{\"token\":\"\"}"},
+      {"{\"token\":\"unterminated", "{\"token\":\"***"},
+      {"token=abc \"tokens\":\"x\" \"token\" alone", "token=abc \"tokens\":\"x\" \"token\" alone"},
+      {"{\"tcext\":\"e\",\"source\":\"TC\"}", "{\"tcext\":\"e\",\"source\":\"TC\"}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RedactForLog(c.line), c.expected) << c.line;
+    EXPECT_EQ(RedactForLog(c.expected), c.expected) << "masking twice changes nothing";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "logger.h"
+
+#include <gtest/gtest.h>
+
+#include "code_page.h"
+#include "test_folder.h"
+
+namespace {
+
+constexpr char kModule[] = "mirn_main.exe";
+
+std::string Narrow(const std::wstring& text) { return UnicodeToMultiByte(CP_ACP, text); }
+
+// An environment with a fixed clock and no fallbacks unless a test adds them.
+struct FakeSystem {
+  LogTime now{2026, 3, 7, 23, 59, 59, 45};
+  std::optional<std::string> documents;
+  bool driveD = false;
+
+  Logger::Environment environment() {
+    return {[this] { return documents; }, [this] { return driveD; }, [this] { return now; }, kModule};
+  }
+};
+
+TEST(Logger, WritesTheDaysFileInTheFolder) {
+  TempFolder folder;
+  WriteFileBytes(folder.file(L"debug.txt"), "old probe");
+  FakeSystem system;
+  {
+    Logger logger(Narrow(folder.path()), system.environment());
+    ASSERT_TRUE(logger.initialised());
+    EXPECT_EQ(logger.sinkFlags(), 0x15);
+    EXPECT_EQ(logger.fileName(), Narrow(folder.path()) + "mirn_main.exe_2026_3_7.log");
+    logger.writeW(2, "D:\\src\\GameLoader.cpp", 42, "IsGameExit", L"IsGameExit:{\"type\":1}");
+    logger.write(0, "Main.cpp", 7, "wWinMain", "ParseCmdParam false");
+    logger.write(3, "Main.cpp", 8, "wWinMain", "above every threshold");
+  }
+  EXPECT_FALSE(FileExists(folder.file(L"debug.txt")));
+  EXPECT_EQ(ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log")),
+            "2026-03-07 23:59:59. 45 [GameLoader.cpp<42>IsGameExit] : IsGameExit:{\"type\":1}\r\n"
+            "2026-03-07 23:59:59. 45 [Main.cpp<7>wWinMain] : ParseCmdParam false\r\n");
+}
+
+TEST(Logger, SameDayAppendsAndTheNameStaysWithTheStartDay) {
+  TempFolder folder;
+  FakeSystem system;
+  {
+    Logger first(Narrow(folder.path()), system.environment());
+    first.write(2, "Main.cpp", 1, "f", "first run");
+    system.now = LogTime{2026, 3, 8, 0, 0, 1, 500};  // past midnight
+    first.write(2, "Main.cpp", 2, "f", "after midnight");
+  }
+  {
+    system.now = LogTime{2026, 3, 7, 10, 0, 0, 0};
+    Logger second(Narrow(folder.path()), system.environment());
+    second.write(2, "Main.cpp", 3, "f", "second run");
+  }
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::wstring>{L"mirn_main.exe_2026_3_7.log"});
+  EXPECT_EQ(ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log")),
+            "2026-03-07 23:59:59. 45 [Main.cpp<1>f] : first run\r\n"
+            "2026-03-08 00:00:01.500 [Main.cpp<2>f] : after midnight\r\n"
+            "2026-03-07 10:00:00.  0 [Main.cpp<3>f] : second run\r\n");
+}
+
+TEST(Logger, MasksTheTokenInEveryLine) {
+  TempFolder folder;
+  FakeSystem system;
+  {
+    Logger logger(Narrow(folder.path()), system.environment());
+    logger.writeW(2, "GameLoader.cpp", 1, "ParseCmdParam", L"CommandLineToArgvW argCount:2 szArgList:--token=tk-999");
+    logger.writeW(2, "GameLoader.cpp", 2, "ParseCmdJson", L"m_strCmdJson is:{\"token\":\"tk-999\",\"tokenLogin\":\"1\"}");
+  }
+  const std::string text = ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log"));
+  EXPECT_EQ(text.find("tk-999"), std::string::npos) << text;
+  EXPECT_NE(text.find("szArgList:--token=***\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\"token\":\"***\",\"tokenLogin\":\"1\"}"), std::string::npos) << text;
+}
+
+TEST(Logger, ChineseMessageInTheAnsiCodePage) {
+  if (GetACP() != 936) GTEST_SKIP() << "needs the GBK code page";
+  TempFolder folder;
+  FakeSystem system;
+  {
+    Logger logger(Narrow(folder.path()), system.environment());
+    logger.writeW(0, "Main.cpp", 1, "f", L"中文");
+  }
+  const std::string text = ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log"));
+  EXPECT_NE(text.find(" : \xD6\xD0\xCE\xC4\r\n"), std::string::npos);
+}
+
+class UnwritableLogFolder : public testing::Test {
+ protected:
+  // A regular file where the log folder should be.
+  void SetUp() override { WriteFileBytes(blocked_, "not a folder"); }
+  std::string blockedDirectory() const { return Narrow(blocked_) + "\\"; }
+
+  TempFolder folder_;
+  std::wstring blocked_ = folder_.file(L"Log");
+  FakeSystem system_;
+};
+
+TEST_F(UnwritableLogFolder, FallsBackToTheConsoleUsersDocuments) {
+  TempFolder documents;
+  system_.documents = Narrow(documents.path());
+  {
+    Logger logger(blockedDirectory(), system_.environment());
+    EXPECT_EQ(logger.sinkFlags(), 0x15);
+    logger.write(2, "Main.cpp", 1, "f", "in documents");
+  }
+  EXPECT_EQ(FolderEntries(documents.path()), std::vector<std::wstring>{L"mirn_main.exe_2026_3_7.log"});
+}
+
+TEST_F(UnwritableLogFolder, WithDriveDOnlyStandardErrorAndDebugger) {
+  system_.documents = blockedDirectory();  // resolved, but not writable either
+  system_.driveD = true;
+  Logger logger(blockedDirectory(), system_.environment());
+  EXPECT_TRUE(logger.initialised());
+  EXPECT_EQ(logger.sinkFlags(), 0x14);
+  logger.write(2, "Main.cpp", 1, "f", "nowhere on disk");
+  EXPECT_EQ(FolderEntries(folder_.path()), std::vector<std::wstring>{L"Log"});
+}
+
+TEST_F(UnwritableLogFolder, WithoutAnyFallbackStaysSilent) {
+  Logger logger(blockedDirectory(), system_.environment());
+  EXPECT_FALSE(logger.initialised());
+  logger.write(0, "Main.cpp", 1, "f", "dropped");
+  EXPECT_EQ(FolderEntries(folder_.path()), std::vector<std::wstring>{L"Log"});
+  EXPECT_EQ(ReadFileBytes(blocked_), "not a folder");
+}
+
+TEST(Logger, DirectoryExists) {
+  TempFolder folder;
+  WriteFileBytes(folder.file(L"file.txt"), "x");
+  EXPECT_TRUE(DirectoryExists(folder.path()));
+  EXPECT_TRUE(DirectoryExists(folder.path().substr(0, folder.path().size() - 1)));
+  EXPECT_FALSE(DirectoryExists(folder.file(L"file.txt")));
+  EXPECT_FALSE(DirectoryExists(folder.file(L"missing")));
+  EXPECT_FALSE(DirectoryExists(L""));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "process_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "general_process.h"
+#include "test_folder.h"
+
+namespace {
+
+TEST(GetProcessIdByName, FindsOnlyTheExactName) {
+  TempFolder folder;
+  const std::wstring name = UniqueName(L"probe") + L".exe";
+  StandinProcess process(folder.path(), name, L"--no-window");
+  ASSERT_TRUE(process.started());
+  EXPECT_EQ(GetProcessIdByName(name), static_cast<int>(process.id()));
+
+  std::wstring upper = name;
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+  EXPECT_EQ(GetProcessIdByName(upper), -1);
+  EXPECT_EQ(GetProcessIdByName(L"no_such_process.exe"), -1);
+  EXPECT_EQ(GetProcessIdByName(L""), -1);
+}
+
+TEST(WalkProcesses, StartsAtTheFirstEntryAndSkipsIdZero) {
+  // This very process is a real entry; it must be visited wherever it stands.
+  bool sawSelf = false, sawZero = false;
+  ASSERT_TRUE(WalkProcesses([&](unsigned long id, const std::wstring&) {
+    sawSelf |= id == GetCurrentProcessId();
+    sawZero |= id == 0;
+    return false;
+  }));
+  EXPECT_TRUE(sawSelf);
+  EXPECT_FALSE(sawZero);
+}
+
+TEST(KillProcess, EndsTheProcessWithExitCodeZero) {
+  TempFolder folder;
+  StandinProcess process(folder.path(), UniqueName(L"victim") + L".exe", L"--no-window");
+  ASSERT_TRUE(process.started());
+  EXPECT_TRUE(KillProcess(static_cast<int>(process.id())));
+  ASSERT_TRUE(WaitForExit(process.handle(), 5000));
+  DWORD code = 1;
+  GetExitCodeProcess(process.handle(), &code);
+  EXPECT_EQ(code, 0u);
+}
+
+TEST(KillProcess, UnknownProcessGivesFalse) {
+  EXPECT_FALSE(KillProcess(0x3FFFFFF0));  // no such process id
+}
+
+// Records what the general process operations ask of the system.
+struct FakeOps {
+  int processId = -1;
+  bool killResult = true;
+  std::vector<int> killed;
+  std::vector<std::pair<std::wstring, std::wstring>> started;
+
+  GeneralProcessOps ops() {
+    return {[this](const std::wstring& name) { return name == L"mirn.exe" ? processId : -1; },
+            [this](int id) {
+              killed.push_back(id);
+              return killResult;
+            },
+            [this](const std::wstring& app, const std::wstring& line) {
+              started.emplace_back(app, line);
+              return true;
+            }};
+  }
+};
+
+TEST(GeneralProcess, ListHoldsTheGameClient) {
+  EXPECT_EQ(GeneralProcessList(), std::vector<std::wstring>{L"mirn.exe"});
+}
+
+TEST(GeneralProcess, NotRunning) {
+  FakeOps fake;
+  EXPECT_FALSE(GeneralProcessExist(fake.ops()));
+  KillGeneralProcess(fake.ops());
+  EXPECT_TRUE(fake.killed.empty());
+  EXPECT_TRUE(fake.started.empty());
+}
+
+TEST(GeneralProcess, KillSucceedsWithoutTaskkill) {
+  FakeOps fake;
+  fake.processId = 4242;
+  EXPECT_TRUE(GeneralProcessExist(fake.ops()));
+  KillGeneralProcess(fake.ops());
+  EXPECT_EQ(fake.killed, std::vector<int>{4242});
+  EXPECT_TRUE(fake.started.empty());
+}
+
+TEST(GeneralProcess, FailedKillStartsTaskkillFromTheSystemFolder) {
+  FakeOps fake;
+  fake.processId = 4242;
+  fake.killResult = false;
+  KillGeneralProcess(fake.ops());
+  ASSERT_EQ(fake.started.size(), 1u);
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  EXPECT_EQ(fake.started[0].first, std::wstring(system) + L"\\taskkill.exe");
+  EXPECT_EQ(fake.started[0].second, L"taskkill /f /im mirn.exe");
+}
+
+TEST(GeneralProcess, TaskkillEndsEveryProcessOfTheName) {
+  TempFolder folder;
+  const std::wstring name = UniqueName(L"stray") + L".exe";
+  StandinProcess first(folder.path(), name, L"--no-window");
+  StandinProcess second(folder.path(), name, L"--no-window");
+  ASSERT_TRUE(first.started() && second.started());
+  ASSERT_TRUE(StartHiddenProcess(TaskkillPath(), L"taskkill /f /im " + name));
+  EXPECT_TRUE(WaitForExit(first.handle(), 15000));
+  EXPECT_TRUE(WaitForExit(second.handle(), 15000));
+  EXPECT_FALSE(StartHiddenProcess(folder.file(L"missing.exe"), L"missing.exe"));
+}
+
+}  // namespace

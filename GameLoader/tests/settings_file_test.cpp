@@ -1,0 +1,93 @@
+#include "settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "test_folder.h"
+
+namespace {
+
+class SettingsFile : public testing::Test {
+ protected:
+  TempFolder folder_;
+  std::wstring path_ = folder_.file(L"setting.xml");
+};
+
+TEST_F(SettingsFile, FirstSavesCreateTheFileAndReadBack) {
+  ASSERT_TRUE(SaveWindowId(path_, L"1234"));
+  ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
+  EXPECT_EQ(ReadFileBytes(path_),
+            "<settings>\r\n    <tcwindowid>1234</tcwindowid>\r\n    <loginsource>TC</loginsource>\r\n</settings>\r\n");
+  std::wstring windowId, source;
+  EXPECT_TRUE(ReadWindowId(path_, windowId));
+  EXPECT_TRUE(ReadLoginSource(path_, source));
+  EXPECT_EQ(windowId, L"1234");
+  EXPECT_EQ(source, L"TC");
+
+  // A later save overwrites, an empty source included.
+  ASSERT_TRUE(SaveLoginSource(path_, L""));
+  source = L"untouched";
+  EXPECT_TRUE(ReadLoginSource(path_, source));
+  EXPECT_EQ(source, L"untouched");  // present without text: true, value left alone
+  EXPECT_TRUE(ReadWindowId(path_, windowId));
+  EXPECT_EQ(windowId, L"1234");
+}
+
+TEST_F(SettingsFile, MissingFileOrElement) {
+  std::wstring value;
+  EXPECT_FALSE(ReadWindowId(path_, value));
+  ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
+  EXPECT_FALSE(ReadWindowId(path_, value));
+  EXPECT_EQ(value, L"");
+}
+
+TEST_F(SettingsFile, ChineseValueStoredAsUtf8) {
+  ASSERT_TRUE(SaveLoginSource(path_, L"平台"));
+  EXPECT_NE(ReadFileBytes(path_).find("<loginsource>\xE5\xB9\xB3\xE5\x8F\xB0</loginsource>"), std::string::npos);
+  std::wstring value;
+  ASSERT_TRUE(ReadLoginSource(path_, value));
+  EXPECT_EQ(value, L"平台");
+}
+
+TEST_F(SettingsFile, ForeignRootIsKeptAndChildrenReplaced) {
+  WriteFileBytes(path_,
+                 "<?xml version=\"1.0\" ?>\n<!-- kept -->\n<config><tcwindowid>1<b>x</b>2</tcwindowid>"
+                 "<other>o</other></config>\n");
+  ASSERT_TRUE(SaveWindowId(path_, L"99"));
+  ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
+  const std::string text = ReadFileBytes(path_);
+  EXPECT_NE(text.find("<config>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<tcwindowid>99</tcwindowid>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<other>o</other>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<loginsource>TC</loginsource>\r\n</config>"), std::string::npos) << text;
+  std::wstring value;
+  ASSERT_TRUE(ReadWindowId(path_, value));
+  EXPECT_EQ(value, L"99");
+}
+
+TEST_F(SettingsFile, UnreadableFileIsNeitherWrittenNorRead) {
+  for (const std::string content : {"", "not xml at all", "<!-- only a comment -->"}) {
+    WriteFileBytes(path_, content);
+    EXPECT_FALSE(SaveWindowId(path_, L"5")) << content;
+    EXPECT_EQ(ReadFileBytes(path_), content);
+    std::wstring value;
+    EXPECT_FALSE(ReadWindowId(path_, value)) << content;
+  }
+}
+
+TEST_F(SettingsFile, SaveFailsWhenTheFileCannotBeWritten) {
+  // A folder of that name cannot be loaded or replaced.
+  CreateDirectoryW(path_.c_str(), nullptr);
+  EXPECT_FALSE(SaveWindowId(path_, L"5"));
+  EXPECT_FALSE(SaveLoginSource(folder_.file(L"no_folder\\setting.xml"), L"TC"));
+}
+
+TEST(SettingsFilePath, UnderLocalAppData) {
+  const std::wstring path = GetSettingsFilePath();
+  const std::wstring suffix = L"\\Tarno_Center\\setting.xml";
+  ASSERT_GT(path.size(), suffix.size());
+  EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
+  EXPECT_TRUE(FileExists(path.substr(0, path.size() - 12)));  // the folder is made
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "test_folder.h"
+
+#include "logger.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  path_ = std::wstring(temp) + UniqueName(L"mirn_test") + L"\\";
+  CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+  return names;
+}
+
+std::wstring UniqueName(const std::wstring& stem) {
+  static std::atomic<int> counter{0};
+  return stem + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount()) + L"_" +
+         std::to_wstring(++counter);
+}
+
+namespace {
+std::wstring StandinSource() {
+  std::wstring path = L"Z:" + fs::path(MIRN_STANDIN_EXE).wstring();
+  for (wchar_t& c : path) if (c == L'/') c = L'\\';
+  return path;
+}
+}  // namespace
+
+StandinProcess::StandinProcess(const std::wstring& folder, const std::wstring& exeName, const std::wstring& arguments) {
+  const std::wstring exe = folder + exeName;
+  CopyFileW(StandinSource().c_str(), exe.c_str(), FALSE);
+  std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info_)) {
+    info_ = {};
+    return;
+  }
+  CloseHandle(info_.hThread);
+  WaitForInputIdle(info_.hProcess, 5000);
+}
+
+StandinProcess::~StandinProcess() {
+  if (!info_.hProcess) return;
+  TerminateProcess(info_.hProcess, 0);
+  WaitForSingleObject(info_.hProcess, 5000);
+  CloseHandle(info_.hProcess);
+}
+
+bool WaitForExit(HANDLE process, DWORD ms) { return WaitForSingleObject(process, ms) == WAIT_OBJECT_0; }
+
+namespace {
+// Lines that the code under test logs go to the Wine prefix's temp folder,
+// not into the build folder the tests run in.
+const bool g_logToTemp = [] {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::string ansi(MAX_PATH * 2, '\0');
+  const int length = WideCharToMultiByte(CP_ACP, 0, temp, -1, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
+  ansi.resize(length > 0 ? length - 1 : 0);
+  LoggerDirectory() = ansi;
+  return true;
+}();
+}  // namespace

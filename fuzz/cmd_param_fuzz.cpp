@@ -1,0 +1,73 @@
+// The launcher's command line comes from whoever starts it: building the
+// command text, reading the exit command and masking log lines must never
+// crash, and switch forms must always give JSON that reads back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <json/reader.h>
+
+#include "cmd_text.h"
+#include "game_exit_command.h"
+#include "log_redact.h"
+#include "text_replace.h"
+
+namespace {
+
+// A one-byte code page: enough to carry every byte through and back.
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += static_cast<char>(c & 0xFF);
+  return out;
+}
+
+std::wstring Widen(const std::string& text) {
+  std::wstring out;
+  for (char c : text) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Entries separated by NUL bytes; the program path first.
+  std::vector<std::wstring> entries(1, L"C:\\mirn_main.exe");
+  std::wstring current;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      entries.push_back(current);
+      current.clear();
+    } else {
+      current += static_cast<wchar_t>(data[i]);
+    }
+  }
+  entries.push_back(current);
+
+  const AnsiCodec codec{Narrow, Widen};
+  const std::wstring text = BuildCmdText(entries, codec);
+  if (entries.size() >= 3) {
+    Json::Value root;
+    if (!Json::Reader().parse(Narrow(text), root)) __builtin_trap();
+    if (!root.isNull() && !root.isObject()) __builtin_trap();
+    for (const std::string& key : root.getMemberNames()) {
+      if (!root[key].isString()) __builtin_trap();
+    }
+  }
+  // The reader refuses deep nesting by throwing; the launcher's caller
+  // catches everything, so only other failures count here.
+  try {
+    ParseGameExitCommand(Narrow(text));
+    ParseGameExitCommand(Narrow(entries.back()));
+  } catch (const Json::Exception&) {
+  }
+
+  const std::string line = Narrow(entries.back());
+  const std::string masked = RedactForLog(line);
+  if (RedactForLog(masked) != masked) __builtin_trap();  // masking is idempotent
+
+  std::wstring replaced = entries.back();
+  ReplaceAll(replaced, L"/", L"\\");
+  InstallDirFromDisplayIcon(entries.back());
+  return 0;
+}

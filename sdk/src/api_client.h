@@ -1,0 +1,34 @@
+// The platform API client: one synchronous call per request, the request JSON
+// scrambled into a form body, scrambled answer data restored.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cJSON.h"
+
+// Posts params (not changed; NULL counts as an empty object) to group ct,
+// action ac. Returns "" when there was no answer, the answer unchanged when it
+// is not JSON, else the answer re-printed compactly with a scrambled "data"
+// restored.
+std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params);
+
+// Adds to request every cached common field it does not have yet (names
+// compared without regard to letter case), strings as strings, numbers as
+// numbers, in cache order.
+void MergeCommonParams(cJSON* request);
+
+// The common-fields cache: key=value pairs joined by "&" (the common request
+// fields, then "&game_name=" and the game name). Empty until the common
+// fields are first built, which replaces the whole text; nothing else writes
+// it. Process-wide, created on first use.
+std::string& GetCommonParamsCache();
+
+// The platform API origin: [setting] api_url, else the build's default. Read
+// on first use and kept for the life of the process.
+std::string ApiBaseUrl();
+
+// Tests and benchmarks only: sends through `post` instead of HttpPost; an
+// empty function restores HttpPost. Not thread-safe against running requests.
+using HttpPostFunction = std::function<std::string(const std::string& url, const std::string& body)>;
+void SetHttpPostForTest(HttpPostFunction post);

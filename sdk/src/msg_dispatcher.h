@@ -1,0 +1,115 @@
+// rvk::MsgDispatcher hands work from worker threads back to the thread that
+// created it: each owner thread has one hidden window, and a posted task runs
+// inside that thread's message dispatching. The dispatcher also owns the
+// worker threads it starts and ends them (joined) when it dies.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace rvk {
+
+// One Win32 critical section; Guard enters it for a scope.
+class CriticalSection {
+ public:
+  explicit CriticalSection(DWORD spinCount);  // throws the error code (unsigned long)
+  virtual ~CriticalSection();
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+
+  void Enter() { EnterCriticalSection(&section_); }
+  void Leave() { LeaveCriticalSection(&section_); }
+
+  class Guard {
+   public:
+    explicit Guard(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+    ~Guard() { lock_.Leave(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    CriticalSection& lock_;
+  };
+
+ private:
+  CRITICAL_SECTION section_;
+};
+
+inline constexpr UINT WM_DISPATCH_TASK = WM_USER + 100;        // wParam task id, lParam delay in ms
+inline constexpr UINT WM_DISPATCH_KILL_TIMER = WM_USER + 102;  // wParam task id
+inline constexpr UINT WM_DISPATCH_IO_PUMP = WM_USER + 103;
+inline constexpr UINT WM_DISPATCH_DESTROY = WM_USER + 104;
+inline constexpr UINT_PTR IO_PUMP_TIMER_ID = 1;
+
+class MsgDispatcher {
+ public:
+  // The calling thread becomes the owner. Throws the error code (unsigned
+  // long) when the window class or the window cannot be made.
+  MsgDispatcher();
+  // Drops the tasks that have not run, ends the worker threads (joined, except
+  // the calling thread itself and never while the library unloads) and
+  // releases the owner thread's window when this was its last dispatcher.
+  ~MsgDispatcher();
+  MsgDispatcher(const MsgDispatcher&) = delete;
+  MsgDispatcher& operator=(const MsgDispatcher&) = delete;
+
+  // Queues a task to run on the owner thread; false (task dropped) when it
+  // could not be posted.
+  bool PostTask(const std::function<void()>& task);
+
+  // Starts a worker thread running body. Throws the error code (unsigned long).
+  void StartThread(std::function<void()> body);
+
+  // Waits for the worker threads to end (10 s, then they are terminated);
+  // skips the calling thread and, while the library unloads, waits for none.
+  // Destruction does this too; an owner calls it first when its workers read
+  // state that must outlive them.
+  void JoinThreads();
+
+  // Called from DllMain on unload: from then on nothing waits for a thread.
+  static void OnLibraryDetach();
+  static bool LibraryDetaching();
+
+  // Tests: the counter the next task id is taken from, and a thread's window.
+  static void SetTaskCounterForTest(uint64_t counter);
+  static HWND WindowOfThreadForTest(DWORD threadId);
+
+ private:
+  struct ThreadWindow {
+    int32_t useCount = 0;
+    int32_t window = 0;  // the handle's 32 significant bits, sign-extended back when used
+  };
+  struct ThreadKey {
+    HANDLE handle;
+    DWORD id;
+    bool operator<(const ThreadKey& other) const { return id < other.id; }
+  };
+  struct ThreadBody {
+    std::function<void()> body;
+    HMODULE pinned = nullptr;  // a reference on the library, dropped as the thread ends
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static unsigned __stdcall ThreadProc(void* dispatcher);
+  static void RunTask(uint64_t id);
+  static HWND ToWindow(int32_t stored);
+  void DropPendingTasks();
+
+  static CriticalSection s_lock;
+  static std::map<uint32_t, ThreadWindow> s_threads;
+  static std::map<uint64_t, std::function<void()>> s_tasks;
+  static uint64_t s_taskCounter;
+
+  uint32_t owner_;
+  std::vector<uint64_t> pending_;
+  std::map<ThreadKey, ThreadBody> threads_;
+};
+
+// printf-style wide trace to the debugger, one line per call.
+void DebugTrace(const wchar_t* format, ...);
+
+}  // namespace rvk

@@ -1,0 +1,55 @@
+#include "debug_log.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <regex>
+
+#include "session.h"
+#include "test_support.h"
+#include "text_convert.h"
+
+namespace {
+// The log lies beside the test program; each test starts and ends without it.
+class DebugLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = Utf8ToWide(GetLogFilePath());
+    DeleteFileW(path_.c_str());
+    Session().sDebugEnabled = true;
+  }
+  void TearDown() override {
+    Session().sDebugEnabled = false;
+    DeleteFileW(path_.c_str());
+  }
+  std::string Log() const { return ReadFileBytes(path_); }
+  std::wstring path_;
+};
+}  // namespace
+
+TEST_F(DebugLogTest, PathIsTheProgramFolder) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe);
+  folder.resize(folder.rfind(L'\\'));
+  EXPECT_EQ(path_, folder + L"\\qosdk.log");
+}
+
+TEST_F(DebugLogTest, WritesLinesAsGivenWithCrLf) {
+  WriteLog("first");
+  WriteLog("");
+  WriteLog("a\nb");
+  WriteLog(std::string("nul\0byte", 8));
+  WriteLog("\xE4\xB8\xAD token=secret");
+  const std::string log = Log();
+  const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )";
+  const std::regex expected("\xEF\xBB\xBF" + stamp + "first\r\n" + stamp + "\r\n" + stamp + "a\r\nb\r\n" + stamp +
+                            std::string("nul\\x00byte\r\n", 13) + stamp + "\xE4\xB8\xAD token=\\*\\*\\*\r\n");
+  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+}
+
+TEST_F(DebugLogTest, SwitchOffWritesNothing) {
+  Session().sDebugEnabled = false;
+  WriteLog("x");
+  EXPECT_FALSE(PathExists(path_));
+}
