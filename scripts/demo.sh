@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The demo: a game (the game host) loads libQoNet.dll with the debug log on and
+# drives its exports against the local platform API server. Prints the answers
+# the game received, the requests the platform received (decoded) and the log.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${QONET_BUILD_DIR:-$ROOT/build}
+
+"$ROOT/scripts/build.sh" >/dev/null
+
+work=$(mktemp -d /tmp/qonet-demo.XXXXXX)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The platform: our local stand-in on a free port of 127.0.0.1.
+/usr/bin/python3 "$ROOT/fixtures/platform_server/platform_server.py" --record "$work/requests.jsonl" > "$work/url" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
+api_url=$(head -n1 "$work/url")
+
+# The game's folder: the game, the library and its configuration.
+game=$work/game
+mkdir -p "$game"
+cp "$BUILD/x64/fixtures/game_host/game_host.exe" "$BUILD/x64/sdk/libQoNet.dll" "$game/"
+printf '[setting]\r\ndebug=1\r\napi_url=%s\r\n' "$api_url" > "$game/QOSdk_config.ini"
+
+echo "== The game calls libQoNet.dll (platform API at $api_url)"
+calls=(RegisterCallback \; QO_GET_CHANNEL \; QO_GET_STEAM_TICKET \; QO_STEAM_OPEN_PAY \; QO_GET_STEAMID
+       \; QO_ReportProcess 3 \; QO_ReportProcess -1 \; cJSON_Version)
+echo "   ${calls[*]}"
+cd "$game"
+WINEPREFIX="$BUILD/demo-wineprefix" "$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 game_host.exe \
+  --dll 'Z:'"${game//\//\\}"'\libQoNet.dll' --out 'Z:'"${game//\//\\}"'\answers.jsonl' -- "${calls[@]}"
+
+echo
+echo "== What the game received (callbacks and return values)"
+cat "$game/answers.jsonl"
+
+echo
+echo "== What the platform received (bodies unscrambled)"
+/usr/bin/python3 - "$work/requests.jsonl" <<'PY'
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(line)
+    print(f"ct={r['ct']} ac={r['ac']} {json.dumps(r['biz'], ensure_ascii=False)}")
+PY
+
+echo
+echo "== qosdk.log"
+sed 's/^\xEF\xBB\xBF//' "$game/qosdk.log" | tr -d '\r'
