@@ -37,6 +37,15 @@ def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-
                           capture_output=True, timeout=timeout)
 
 
+def debug_log_lines(path):
+    """The lines of the debug log at path without their time stamp (byte-order
+    mark dropped); [] when there is no log."""
+    path = Path(path)
+    if not path.exists():
+        return []
+    return [line[20:] for line in path.read_bytes().decode("utf-8-sig").split("\r\n") if line]
+
+
 class GameFolder:
     """A game installation: game_host.exe (the game) and libQoNet.dll side by side."""
 
@@ -61,10 +70,7 @@ class GameFolder:
 
     def log_lines(self):
         """The debug log's lines, without the time stamp (byte-order mark dropped)."""
-        if not self.log_path.exists():
-            return []
-        text = self.log_path.read_bytes().decode("utf-8-sig")
-        return [line[20:] for line in text.split("\r\n") if line]
+        return debug_log_lines(self.log_path)
 
     def library_in(self, folder):
         """Moves libQoNet.dll into another folder (the library folder then differs

@@ -11,46 +11,30 @@ the debug log on and points step reports at the `platform_server` fixture;
 """
 import json
 import shutil
-import subprocess
 from pathlib import Path
 
 import pytest
 
-from conftest import SOURCE, built, run_windows, winpath
+from conftest import SOURCE, built, debug_log_lines, run_windows, winpath
+from server_process import ServerProcess
 
 HALL_SERVER = SOURCE / "fixtures" / "hall_server" / "hall_server.py"
 
 
-class HallServer:
+class HallServer(ServerProcess):
     def __init__(self, folder, script):
         folder.mkdir(parents=True, exist_ok=True)
         script_path = folder / "hall_script.json"
         script_path.write_text(json.dumps(script), encoding="utf-8")
         self.record_path = folder / "hall_events.jsonl"
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", str(HALL_SERVER), "--script", str(script_path), "--record", str(self.record_path)],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline().strip()
-        if not line:
-            raise RuntimeError("hall server did not start: " + self.process.stderr.read())
-        self.port = int(line)
+        super().__init__([HALL_SERVER, "--script", script_path, "--record", self.record_path], "hall server")
+        self.port = int(self.address)
 
     def events(self, kind=None):
         if not self.record_path.exists():
             return []
         events = [json.loads(l) for l in self.record_path.read_text(encoding="utf-8").splitlines() if l]
         return [e for e in events if kind is None or e["event"] == kind]
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process.stdout.close()
-        self.process.stderr.close()
 
 
 @pytest.fixture
@@ -89,10 +73,7 @@ class HallDriver:
         return records, proc
 
     def log_lines(self):
-        path = self.root / "qosdk.log"
-        if not path.exists():
-            return []
-        return [line[20:] for line in path.read_bytes().decode("utf-8-sig").split("\r\n") if line]
+        return debug_log_lines(self.root / "qosdk.log")
 
 
 @pytest.fixture

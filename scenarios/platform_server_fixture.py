@@ -16,7 +16,6 @@ the library at it: api_url, and ca_file for a test-CA https server).
 import json
 import os
 import ssl
-import subprocess
 import sys
 import time
 import urllib.request
@@ -25,6 +24,7 @@ from pathlib import Path
 import pytest
 
 from conftest import SOURCE, winpath
+from server_process import ServerProcess
 
 SERVER_DIR = SOURCE / "fixtures" / "platform_server"
 SERVER = SERVER_DIR / "platform_server.py"
@@ -36,14 +36,14 @@ import platform_server as server_module  # noqa: E402  (the framing helpers, for
 _TLS_FILES = {"trusted": "server", "wronghost": "wronghost", "untrusted": "untrusted"}
 
 
-class PlatformServerProcess:
+class PlatformServerProcess(ServerProcess):
     def __init__(self, folder, tls=None, certs=None, script=None):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.tls = tls
         self.certs = certs
         self.record_path = self.folder / "requests.jsonl"
-        args = ["/usr/bin/python3", str(SERVER), "--record", str(self.record_path)]
+        args = [SERVER, "--record", self.record_path]
         if script:
             script_path = self.folder / "script.json"
             script_path.write_text(json.dumps(script, ensure_ascii=False), encoding="utf-8")
@@ -51,10 +51,8 @@ class PlatformServerProcess:
         if tls:
             stem = _TLS_FILES[tls]
             args += ["--cert", certs[f"{stem}.pem"], "--key", certs[f"{stem}.key"]]
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.url = self.process.stdout.readline().strip()
-        if not self.url:
-            raise RuntimeError("platform server did not start: " + self.process.stderr.read())
+        super().__init__(args, "platform server")
+        self.url = self.address
         self.port = int(self.url.rsplit(":", 1)[1])
 
     def _control(self, path, payload):
@@ -88,17 +86,6 @@ class PlatformServerProcess:
         if self.tls in ("trusted", "wronghost"):
             lines += f"ca_file={winpath(self.certs['ca.pem'])}\n"
         return lines
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process.stdout.close()
-        self.process.stderr.close()
 
 
 @pytest.fixture(scope="session")

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import BUILD, built, run_windows, winpath
+from conftest import BUILD, built, debug_log_lines, run_windows, winpath
 from platform_server_fixture import (platform_certificates, platform_server,  # noqa: F401
                                      platform_server_https, server_module, start_platform_server)
 
@@ -53,10 +53,7 @@ class Probe:
         return self.run("post", url, body, **kw)
 
     def log_lines(self):
-        log = self.folder / "qosdk.log"
-        if not log.exists():
-            return []
-        return [line[20:] for line in log.read_bytes().decode("utf-8-sig").split("\r\n") if line]
+        return debug_log_lines(self.folder / "qosdk.log")
 
 
 @pytest.fixture

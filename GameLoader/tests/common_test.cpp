@@ -80,8 +80,8 @@ TEST(Shortcut, SavedLinkReadsBack) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   {
     TempFolder folder;
-    const std::wstring link = folder.file(L"Mirnhold.lnk");
-    const std::wstring target = folder.file(L"mirn_main.exe");
+    const std::wstring link = folder.File(L"Mirnhold.lnk");
+    const std::wstring target = folder.File(L"mirn_main.exe");
     WriteFileBytes(target, "MZ");
     ASSERT_TRUE(CreateShortcut(link, target, target));
 
@@ -98,7 +98,7 @@ TEST(Shortcut, SavedLinkReadsBack) {
     EXPECT_EQ(std::wstring(text), target);
     EXPECT_EQ(icon, 0);
 
-    EXPECT_FALSE(CreateShortcut(folder.file(L"missing\\x.lnk"), target, target));
+    EXPECT_FALSE(CreateShortcut(folder.File(L"missing\\x.lnk"), target, target));
   }
   CoUninitialize();
 }

@@ -24,7 +24,7 @@ struct FakeSystem {
 
 TEST(Logger, WritesTheDaysFileInTheFolder) {
   TempFolder folder;
-  WriteFileBytes(folder.file(L"debug.txt"), "old probe");
+  WriteFileBytes(folder.File(L"debug.txt"), "old probe");
   FakeSystem system;
   {
     Logger logger(Narrow(folder.path()), system.environment());
@@ -35,8 +35,8 @@ TEST(Logger, WritesTheDaysFileInTheFolder) {
     logger.write(0, "Main.cpp", 7, "wWinMain", "ParseCmdParam false");
     logger.write(3, "Main.cpp", 8, "wWinMain", "above every threshold");
   }
-  EXPECT_FALSE(FileExists(folder.file(L"debug.txt")));
-  EXPECT_EQ(ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log")),
+  EXPECT_FALSE(PathExists(folder.File(L"debug.txt")));
+  EXPECT_EQ(ReadFileBytes(folder.File(L"mirn_main.exe_2026_3_7.log")),
             "2026-03-07 23:59:59. 45 [GameLoader.cpp<42>IsGameExit] : IsGameExit:{\"type\":1}\r\n"
             "2026-03-07 23:59:59. 45 [Main.cpp<7>wWinMain] : ParseCmdParam false\r\n");
 }
@@ -56,7 +56,7 @@ TEST(Logger, SameDayAppendsAndTheNameStaysWithTheStartDay) {
     second.write(2, "Main.cpp", 3, "f", "second run");
   }
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::wstring>{L"mirn_main.exe_2026_3_7.log"});
-  EXPECT_EQ(ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log")),
+  EXPECT_EQ(ReadFileBytes(folder.File(L"mirn_main.exe_2026_3_7.log")),
             "2026-03-07 23:59:59. 45 [Main.cpp<1>f] : first run\r\n"
             "2026-03-08 00:00:01.500 [Main.cpp<2>f] : after midnight\r\n"
             "2026-03-07 10:00:00.  0 [Main.cpp<3>f] : second run\r\n");
@@ -70,7 +70,7 @@ TEST(Logger, MasksTheTokenInEveryLine) {
     logger.writeW(2, "GameLoader.cpp", 1, "ParseCmdParam", L"CommandLineToArgvW argCount:2 szArgList:--token=tk-999");
     logger.writeW(2, "GameLoader.cpp", 2, "ParseCmdJson", L"m_strCmdJson is:{\"token\":\"tk-999\",\"tokenLogin\":\"1\"}");
   }
-  const std::string text = ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log"));
+  const std::string text = ReadFileBytes(folder.File(L"mirn_main.exe_2026_3_7.log"));
   EXPECT_EQ(text.find("tk-999"), std::string::npos) << text;
   EXPECT_NE(text.find("szArgList:--token=***\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("{\"token\":\"***\",\"tokenLogin\":\"1\"}"), std::string::npos) << text;
@@ -84,7 +84,7 @@ TEST(Logger, ChineseMessageInTheAnsiCodePage) {
     Logger logger(Narrow(folder.path()), system.environment());
     logger.writeW(0, "Main.cpp", 1, "f", L"中文");
   }
-  const std::string text = ReadFileBytes(folder.file(L"mirn_main.exe_2026_3_7.log"));
+  const std::string text = ReadFileBytes(folder.File(L"mirn_main.exe_2026_3_7.log"));
   EXPECT_NE(text.find(" : \xD6\xD0\xCE\xC4\r\n"), std::string::npos);
 }
 
@@ -95,7 +95,7 @@ class UnwritableLogFolder : public testing::Test {
   std::string blockedDirectory() const { return Narrow(blocked_) + "\\"; }
 
   TempFolder folder_;
-  std::wstring blocked_ = folder_.file(L"Log");
+  std::wstring blocked_ = folder_.File(L"Log");
   FakeSystem system_;
 };
 
@@ -130,11 +130,11 @@ TEST_F(UnwritableLogFolder, WithoutAnyFallbackStaysSilent) {
 
 TEST(Logger, DirectoryExists) {
   TempFolder folder;
-  WriteFileBytes(folder.file(L"file.txt"), "x");
+  WriteFileBytes(folder.File(L"file.txt"), "x");
   EXPECT_TRUE(DirectoryExists(folder.path()));
   EXPECT_TRUE(DirectoryExists(folder.path().substr(0, folder.path().size() - 1)));
-  EXPECT_FALSE(DirectoryExists(folder.file(L"file.txt")));
-  EXPECT_FALSE(DirectoryExists(folder.file(L"missing")));
+  EXPECT_FALSE(DirectoryExists(folder.File(L"file.txt")));
+  EXPECT_FALSE(DirectoryExists(folder.File(L"missing")));
   EXPECT_FALSE(DirectoryExists(L""));
 }
 

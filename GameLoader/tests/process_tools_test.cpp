@@ -110,7 +110,7 @@ TEST(GeneralProcess, TaskkillEndsEveryProcessOfTheName) {
   ASSERT_TRUE(StartHiddenProcess(TaskkillPath(), L"taskkill /f /im " + name));
   EXPECT_TRUE(WaitForExit(first.handle(), 15000));
   EXPECT_TRUE(WaitForExit(second.handle(), 15000));
-  EXPECT_FALSE(StartHiddenProcess(folder.file(L"missing.exe"), L"missing.exe"));
+  EXPECT_FALSE(StartHiddenProcess(folder.File(L"missing.exe"), L"missing.exe"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 class SettingsFile : public testing::Test {
  protected:
   TempFolder folder_;
-  std::wstring path_ = folder_.file(L"setting.xml");
+  std::wstring path_ = folder_.File(L"setting.xml");
 };
 
 TEST_F(SettingsFile, FirstSavesCreateTheFileAndReadBack) {
@@ -79,7 +79,7 @@ TEST_F(SettingsFile, SaveFailsWhenTheFileCannotBeWritten) {
   // A folder of that name cannot be loaded or replaced.
   CreateDirectoryW(path_.c_str(), nullptr);
   EXPECT_FALSE(SaveWindowId(path_, L"5"));
-  EXPECT_FALSE(SaveLoginSource(folder_.file(L"no_folder\\setting.xml"), L"TC"));
+  EXPECT_FALSE(SaveLoginSource(folder_.File(L"no_folder\\setting.xml"), L"TC"));
 }
 
 TEST(SettingsFilePath, UnderLocalAppData) {
@@ -87,7 +87,7 @@ TEST(SettingsFilePath, UnderLocalAppData) {
   const std::wstring suffix = L"\\Tarno_Center\\setting.xml";
   ASSERT_GT(path.size(), suffix.size());
   EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
-  EXPECT_TRUE(FileExists(path.substr(0, path.size() - 12)));  // the folder is made
+  EXPECT_TRUE(PathExists(path.substr(0, path.size() - 12)));  // the folder is made
 }
 
 }  // namespace

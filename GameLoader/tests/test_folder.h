@@ -1,28 +1,13 @@
-// Helpers of the launcher tests: temporary folders, files and stand-in processes.
+// Helpers of the launcher tests: folder listings, unique names and stand-in
+// processes (temporary folders and files: temp_folder.h).
 #pragma once
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-// A fresh folder under %TEMP%, removed with its contents afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder with a trailing backslash.
-  const std::wstring& path() const { return path_; }
-  std::wstring file(const std::wstring& name) const { return path_ + name; }
+#include "temp_folder.h"
 
- private:
-  std::wstring path_;
-};
-
-std::string ReadFileBytes(const std::wstring& path);
-void WriteFileBytes(const std::wstring& path, const std::string& bytes);
-bool FileExists(const std::wstring& path);
 std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 
 // A name no other test process uses at the same time.

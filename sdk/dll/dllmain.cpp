@@ -1,18 +1,6 @@
-// The library's entry point: read the debug switch once, nothing else (the
-// loader lock is held here).
+// The library's entry point.
 #include <windows.h>
 
-#include "config_file.h"
-#include "msg_dispatcher.h"
-#include "session.h"
+#include "library_entry.h"
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    DisableThreadLibraryCalls(module);
-    Session().sDebugEnabled = ReadDebugSwitch(module);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    // The statics released after this (the hall link) must not wait for threads.
-    rvk::MsgDispatcher::OnLibraryDetach();
-  }
-  return TRUE;
-}
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) { return OnLibraryEntry(module, reason); }

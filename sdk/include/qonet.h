@@ -1,12 +1,16 @@
 /* libQoNet: the channel library's C interface for game clients (64-bit Windows).
  *
  * Register one callback with RegisterCallback, then call QO_INIT, QO_LOGIN and
- * the other exports on the thread that owns the game's main window. Every
- * outcome reaches the game as one synchronous call of that callback, made
- * before the export returns. Every text the library hands to the game is
- * UTF-16, never NULL, owned by the library and valid only during the call
- * that delivers it: copy what you keep. Text arguments of the exports are
- * NUL-terminated UTF-8 unless said otherwise. */
+ * the other exports on the thread that owns the game's main window. An export
+ * that answers does so by one synchronous call of that callback, made before
+ * the export returns; the exports below that answer nothing say so. Every
+ * text the library hands to the callback is UTF-16, never NULL, owned by the
+ * library and valid only during the call that delivers it: copy what you
+ * keep. Text arguments of the exports are NUL-terminated UTF-8 unless said
+ * otherwise.
+ *
+ * The library also exports the cJSON functions under cJSON's own names;
+ * declare them with the header of the cJSON release it was built with. */
 #ifndef QONET_H
 #define QONET_H
 

@@ -19,26 +19,29 @@ void LogFiveLines(const std::string& name, const wchar_t* type, int32_t code, co
   WriteLog(name + " channel:回调给游戏channel-----" + U8(channel));
 }
 
-// Call first, then the five lines and the summary line.
+// Call first, then the five lines and the summary line. The summary is built
+// inside the guard (and only when there is a callback to call).
+template <typename Summary>
 void DeliverAndLogFive(const char* name, const wchar_t* type, int32_t code, const std::wstring& msg,
-                       const std::wstring& data, const std::string& summary) {
+                       const std::wstring& data, const Summary& summary) {
   GuardExport(name, [&] {
     const GameCallback callback = Session().sGameCallback;
     if (callback == nullptr) return;
     callback(type, code, msg.c_str(), data.c_str(), L"");
     LogFiveLines(name, type, code, msg, data, std::wstring());
-    WriteLog(summary);
+    WriteLog(summary());
   });
 }
 
 // Call first, then one line.
+template <typename Line>
 void DeliverAndLogOne(const char* name, const wchar_t* type, int32_t code, const std::wstring& msg,
-                      const std::wstring& data, const std::string& line) {
+                      const std::wstring& data, const Line& line) {
   GuardExport(name, [&] {
     const GameCallback callback = Session().sGameCallback;
     if (callback == nullptr) return;
     callback(type, code, msg.c_str(), data.c_str(), L"");
-    WriteLog(line);
+    WriteLog(line());
   });
 }
 
@@ -65,47 +68,49 @@ void initCallBack(int32_t code, std::wstring msg, std::wstring data, std::wstrin
 
 void loginCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogFive("loginCallBack", L"QO_LOGIN", code, msg, data,
-                    "loginCallBack:" + std::to_string(code) + U8(data));
+                    [&] { return "loginCallBack:" + std::to_string(code) + U8(data); });
 }
 
 void roleCallBack(int32_t code, std::wstring msg, std::wstring data) {
-  DeliverAndLogFive("roleCallBack", L"QO_UPLOAD_ROLE", code, msg, data, CodeMsgData("roleCallBack", code, msg, data));
+  DeliverAndLogFive("roleCallBack", L"QO_UPLOAD_ROLE", code, msg, data,
+                    [&] { return CodeMsgData("roleCallBack", code, msg, data); });
 }
 
 void payCallBack(int32_t code, std::wstring msg, std::wstring data) {
-  DeliverAndLogFive("payCallBack", L"QO_PAY", code, msg, data, CodeMsgData("payCallBack", code, msg, data));
+  DeliverAndLogFive("payCallBack", L"QO_PAY", code, msg, data,
+                    [&] { return CodeMsgData("payCallBack", code, msg, data); });
 }
 
 void userBindPhoneCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogFive("userBindPhoneCallBack", L"QO_USER_BIND_PHONE", code, msg, data,
-                    CodeMsgData("userBindPhoneCallBack", code, msg, data));
+                    [&] { return CodeMsgData("userBindPhoneCallBack", code, msg, data); });
 }
 
 void userBindPhoneStatusCallBack(std::wstring msg, std::wstring data) {
   DeliverAndLogFive("userBindPhoneStatusCallBack", L"QO_USER_BIND_PHONE_STATUS", 0, msg, data,
-                    CodeMsgData("userBindPhoneStatusCallBack", 0, msg, data));
+                    [&] { return CodeMsgData("userBindPhoneStatusCallBack", 0, msg, data); });
 }
 
 void exitCallBack(std::wstring msg, std::wstring data) {
-  DeliverAndLogFive("exitCallBack", L"QO_EXIT", 0, msg, data, "QO_EXIT:0" + U8(msg) + U8(data));
+  DeliverAndLogFive("exitCallBack", L"QO_EXIT", 0, msg, data, [&] { return "QO_EXIT:0" + U8(msg) + U8(data); });
 }
 
 void chatCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogOne("chatCallBack", L"QO_REPORT_CHAT", code, msg, data,
-                   "chatCallBack code:" + std::to_string(code) + " msg:" + U8(msg));
+                   [&] { return "chatCallBack code:" + std::to_string(code) + " msg:" + U8(msg); });
 }
 
 void uicFilterCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogOne("uicFilterCallBack", L"QO_UIC_FILTER", code, msg, data,
-                   WithDataLine("uicFilterCallBack", code, msg, data));
+                   [&] { return WithDataLine("uicFilterCallBack", code, msg, data); });
 }
 
 void wankaInfoCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogOne("wankaInfoCallBack", L"QO_GET_WANKA_INFO", code, msg, data,
-                   WithDataLine("wankaInfoCallBack", code, msg, data));
+                   [&] { return WithDataLine("wankaInfoCallBack", code, msg, data); });
 }
 
 void wankaReportCallBack(int32_t code, std::wstring msg, std::wstring data) {
   DeliverAndLogOne("wankaReportCallBack", L"QO_REPORT_WANKA", code, msg, data,
-                   WithDataLine("wankaReportCallBack", code, msg, data));
+                   [&] { return WithDataLine("wankaReportCallBack", code, msg, data); });
 }

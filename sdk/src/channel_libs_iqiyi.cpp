@@ -56,6 +56,13 @@ bool IqiyiLoader::LoadIqiyiDllForProgram(const std::wstring& programPath) {
     return true;
   }
   WriteLog("Entering LoadIqiyiDll..");
+  if (programPath.empty()) {
+    // The program's path is unknown (or too long to read whole): the bare
+    // "\iqiyi_clientgame_sdk.dll" would be found in the current drive's root.
+    m_lastError = "LoadLibrary失败，文件不存在！";
+    WriteLog(m_lastError);
+    return false;
+  }
   std::wstring path = programPath;
   const size_t slash = path.rfind(L'\\');
   if (slash != std::wstring::npos) path.resize(slash);

@@ -81,9 +81,15 @@ void ApplySecurityAndLimits(CURL* curl, bool https) {
 }  // namespace
 
 size_t CurlWriteToString(void* data, size_t size, size_t count, std::string* target) {
-  const size_t bytes = size * count;
-  target->append(static_cast<const char*>(data), bytes);
-  return bytes;
+  // Called from inside libcurl's C code, which no exception may cross: a chunk
+  // the string cannot take gets a short count, so the transfer ends as failed.
+  try {
+    const size_t bytes = size * count;
+    target->append(static_cast<const char*>(data), bytes);
+    return bytes;
+  } catch (...) {
+    return 0;
+  }
 }
 
 void SetHttpTimeoutsForTest(long connect_ms, long total_ms) {

@@ -1,5 +1,9 @@
 #include "token_format.h"
 
+#include "base64.h"
+
+#include <cstdint>
+
 std::string JoinTokenFields(const std::vector<std::string>& fields) {
   std::string joined;
   for (size_t n = 0; n < fields.size(); ++n) {
@@ -17,31 +21,7 @@ std::string JoinTokenFields(const std::vector<std::string>& fields) {
   return joined;
 }
 
-std::string Base64Encode(const std::string& bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(group >> 18) & 63];
-    out += kAlphabet[(group >> 12) & 63];
-    out += kAlphabet[(group >> 6) & 63];
-    out += kAlphabet[group & 63];
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kAlphabet[(group >> 18) & 63];
-    out += kAlphabet[(group >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
+std::string Base64Encode(const std::string& bytes) { return EncodeBase64(bytes, kBase64Alphabet, true); }
 
 bool IsUsableTokenKey(std::string_view tokenKey) {
   if (tokenKey.size() != kTokenKeyLength) return false;

@@ -334,4 +334,27 @@ TEST(IqiyiLoader, FailuresKeepTheirErrorText) {
   }
 }
 
+TEST(IqiyiLoader, AnUnknownProgramPathLooksNowhere) {
+  // Without the program's path the file name alone is "\iqiyi_clientgame_sdk.dll":
+  // the root of the current directory's drive, which is not the program folder.
+  TempFolder folder;
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.path().c_str()));
+  wchar_t planted[MAX_PATH] = {};
+  GetFullPathNameW(L"\\iqiyi_clientgame_sdk.dll", MAX_PATH, planted, nullptr);
+  const bool plantedOk = CopyFileW(FakeChannelPath(L"iqiyi", L"iqiyi_clientgame_sdk.dll").c_str(), planted, TRUE);
+  {
+    IqiyiLoader loader;
+    if (plantedOk) {
+      EXPECT_FALSE(loader.LoadIqiyiDllForProgram(L""));
+      EXPECT_FALSE(loader.IsLoaded());
+      EXPECT_EQ(loader.LastError(), "LoadLibrary失败，文件不存在！");
+    }
+  }
+  if (plantedOk) DeleteFileW(planted);
+  SetCurrentDirectoryW(previous);
+  if (!plantedOk) GTEST_SKIP() << "the drive root cannot be written here";
+}
+
 }  // namespace

@@ -1,19 +1,22 @@
-#include "test_support.h"
+#include "temp_folder.h"
 
+#include <windows.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <windows.h>
-
 TempFolder::TempFolder() {
-  wchar_t base[MAX_PATH];
+  wchar_t base[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, base);
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
+  // Test programs run in parallel: take the first name nobody has made yet. A
+  // folder that cannot be made fails the test's file steps instead of hanging.
   for (;;) {
-    std::wstring candidate = std::wstring(base) + L"qonet-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(++counter);
-    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+    const std::wstring candidate = std::wstring(base) + L"qonet-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                   L"-" + std::to_wstring(++counter);
+    if (CreateDirectoryW(candidate.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) {
       path_ = candidate + L"\\";
       return;
     }
@@ -21,8 +24,8 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(path_), ec);
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {

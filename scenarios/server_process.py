@@ -1,0 +1,26 @@
+"""A Python server of ours (fixtures/*/…_server.py) in a process of its own.
+
+The server prints its address (a port or a URL) as its first line on stdout
+once it listens; `address` holds that line.
+"""
+import subprocess
+
+
+class ServerProcess:
+    def __init__(self, args, name):
+        self.process = subprocess.Popen(["/usr/bin/python3", *map(str, args)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            raise RuntimeError(f"{name} did not start: " + self.process.stderr.read())
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()

@@ -1,0 +1,10 @@
+// What the library's DllMain does, so that a library built from the same core
+// for the tests behaves exactly alike on load and unload.
+#pragma once
+#include <windows.h>
+
+// DllMain's work for `reason`; always TRUE. On load it reads the debug switch
+// and nothing else (the loader lock is held); on unload it tells the
+// dispatcher, so the statics released after it (the hall link) wait for no
+// thread.
+BOOL OnLibraryEntry(HINSTANCE module, DWORD reason);

@@ -1,0 +1,16 @@
+#include "http_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(CurlWriteToString, AppendsEveryChunkAndRefusesOneItCannotHold) {
+  std::string answer = "{";
+  const char chunk[] = "\"code\":0}";
+  EXPECT_EQ(CurlWriteToString(const_cast<char*>(chunk), 1, sizeof chunk - 1, &answer), sizeof chunk - 1);
+  EXPECT_EQ(answer, "{\"code\":0}");
+  // libcurl's C code lies between this callback and the export: a chunk the
+  // string cannot take must end the transfer (a short count), not throw.
+  EXPECT_EQ(CurlWriteToString(const_cast<char*>(chunk), 1, answer.max_size(), &answer), 0u);
+  EXPECT_EQ(answer, "{\"code\":0}");
+}
