@@ -8,19 +8,9 @@ BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 
 "$ROOT/scripts/build.sh" >/dev/null
 
-work=$(mktemp -d /tmp/qonet-demo.XXXXXX)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # The platform: our local stand-in on a free port of 127.0.0.1.
-/usr/bin/python3 "$ROOT/fixtures/platform_server/platform_server.py" --record "$work/requests.jsonl" > "$work/url" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
-api_url=$(head -n1 "$work/url")
+source "$ROOT/scripts/platform-server.sh"
+start_platform_server --record "$work/requests.jsonl"
 
 # The game's folder: the game, the library and its configuration.
 game=$work/game
