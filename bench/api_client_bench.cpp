@@ -15,11 +15,11 @@
 
 #include <curl/curl.h>
 
-#include "api_client.h"
+#include "platform_api/api_client.h"
 #include "cJSON.h"
-#include "cjson_ptr.h"
-#include "endpoints.h"
-#include "http_transport.h"
+#include "text/cjson_ptr.h"
+#include "platform_api/endpoints.h"
+#include "platform_api/http_transport.h"
 
 namespace {
 

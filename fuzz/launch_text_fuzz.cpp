@@ -5,13 +5,13 @@
 #include <iostream>
 #include <string>
 
-#include "cjson_ptr.h"
-#include "jwt.h"
-#include "launch_text.h"
-#include "loose_json.h"
-#include "param_map.h"
-#include "query_json.h"
-#include "zhengu_fields.h"
+#include "text/cjson_ptr.h"
+#include "text/jwt.h"
+#include "text/launch_text.h"
+#include "text/loose_json.h"
+#include "text/param_map.h"
+#include "text/query_json.h"
+#include "channels/zhengu_fields.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // DecodeJwtPayload reports to std::cerr; keep the run's output readable.

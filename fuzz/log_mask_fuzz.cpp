@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "log_mask.h"
-#include "utf8.h"
+#include "session/log_mask.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scramble.h"
+#include "platform_api/scramble.h"
 
 namespace {
 

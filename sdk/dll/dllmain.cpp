@@ -1,6 +1,6 @@
 // The library's entry point.
 #include <windows.h>
 
-#include "library_entry.h"
+#include "exports/library_entry.h"
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) { return OnLibraryEntry(module, reason); }

@@ -1,13 +1,13 @@
-#include "api_client.h"
+#include "platform_api/api_client.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cjson_ptr.h"
+#include "text/cjson_ptr.h"
 #include "log_capture.h"
-#include "scramble.h"
+#include "platform_api/scramble.h"
 
 namespace {
 

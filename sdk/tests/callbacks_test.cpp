@@ -1,4 +1,4 @@
-#include "callbacks.h"
+#include "exports/callbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "log_capture.h"
 #include "qonet.h"
-#include "session.h"
-#include "utf8.h"
+#include "session/session.h"
+#include "text/utf8.h"
 
 namespace {
 

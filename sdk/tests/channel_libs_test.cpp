@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "channel_libs_360.h"
-#include "channel_libs_iqiyi.h"
-#include "channel_libs_xunlei.h"
+#include "channels/channel_libs_360.h"
+#include "channels/channel_libs_iqiyi.h"
+#include "channels/channel_libs_xunlei.h"
 #include "fake_channels.h"
 
 using ::testing::ElementsAre;

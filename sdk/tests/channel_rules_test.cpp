@@ -1,8 +1,8 @@
-#include "channel_rules.h"
+#include "channels/channel_rules.h"
 
 #include <gtest/gtest.h>
 
-#include "game_engine_text.h"
+#include "channels/game_engine_text.h"
 
 TEST(ChannelFromLaunchText, FirstKeywordInPrecedenceOrderWins) {
   struct Case {

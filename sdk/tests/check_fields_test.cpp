@@ -1,4 +1,4 @@
-#include "check_fields.h"
+#include "channels/check_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "log_capture.h"
 #include "message_box_watcher.h"
-#include "zhengu_fields.h"
+#include "channels/zhengu_fields.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "common_params.h"
+#include "platform_api/common_params.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "api_client.h"
-#include "device_facts.h"
+#include "platform_api/api_client.h"
+#include "platform_api/device_facts.h"
 #include "log_capture.h"
-#include "md5.h"
-#include "session.h"
+#include "platform_api/md5.h"
+#include "session/session.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "debug_log.h"
+#include "session/debug_log.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <regex>
 
-#include "session.h"
+#include "session/session.h"
 #include "test_support.h"
-#include "text_convert.h"
+#include "text/text_convert.h"
 
 namespace {
 // The log lies beside the test program; each test starts and ends without it.

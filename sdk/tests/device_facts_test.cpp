@@ -1,4 +1,4 @@
-#include "device_facts.h"
+#include "platform_api/device_facts.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "registry_value.h"
+#include "platform_api/registry_value.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "export_guard.h"
+#include "exports/export_guard.h"
 #include "log_capture.h"
-#include "msvc_string.h"
+#include "exports/msvc_string.h"
 #include "qonet.h"
-#include "session.h"
+#include "session/session.h"
 
 namespace {
 

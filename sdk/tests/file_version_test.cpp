@@ -1,4 +1,4 @@
-#include "file_version.h"
+#include "platform_api/file_version.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "config_file.h"
+#include "session/config_file.h"
 #include "log_capture.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "game_engine.h"
+#include "channels/game_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The hall's text rules: port, request path and the pay-dialog notice.
 #include <gtest/gtest.h>
 
-#include "hall_endpoint.h"
+#include "hall/hall_endpoint.h"
 
 namespace {
 

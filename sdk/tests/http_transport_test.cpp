@@ -1,4 +1,4 @@
-#include "http_transport.h"
+#include "platform_api/http_transport.h"
 
 #include <gtest/gtest.h>
 

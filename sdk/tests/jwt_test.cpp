@@ -1,4 +1,4 @@
-#include "jwt.h"
+#include "text/jwt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "cjson_ptr.h"
+#include "text/cjson_ptr.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "launch_text.h"
+#include "text/launch_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "param_map.h"
+#include "text/param_map.h"
 
 TEST(parseExtraInfo, TurnsEveryTokenIntoPairs) {
   struct Case {

@@ -7,10 +7,10 @@
 
 #include <windows.h>
 
-#include "debug_log.h"
-#include "session.h"
+#include "session/debug_log.h"
+#include "session/session.h"
 #include "test_support.h"
-#include "text_convert.h"
+#include "text/text_convert.h"
 
 class LogCapture {
  public:

@@ -1,4 +1,4 @@
-#include "log_mask.h"
+#include "session/log_mask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "loose_json.h"
+#include "text/loose_json.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cjson_ptr.h"
+#include "text/cjson_ptr.h"
 
 TEST(ExtractBraceBlock, ReturnsTheFirstLevelBlock) {
   struct Case {

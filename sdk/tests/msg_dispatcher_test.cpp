@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "msg_dispatcher.h"
+#include "hall/msg_dispatcher.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "os_name.h"
+#include "platform_api/os_name.h"
 
 #include <gtest/gtest.h>
 
-#include "device_facts.h"
+#include "platform_api/device_facts.h"
 
 TEST(OsNameForVersion, MapsEveryKnownVersionAndNothingElse) {
   const struct {

@@ -1,4 +1,4 @@
-#include "query_json.h"
+#include "text/query_json.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cjson_ptr.h"
-#include "param_map.h"
+#include "text/cjson_ptr.h"
+#include "text/param_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scramble.h"
+#include "platform_api/scramble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "step_report.h"
+#include "platform_api/step_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "api_client.h"
-#include "cjson_ptr.h"
+#include "platform_api/api_client.h"
+#include "text/cjson_ptr.h"
 #include "log_capture.h"
-#include "session.h"
+#include "session/session.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "system_helpers.h"
+#include "session/system_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "config_file.h"
+#include "session/config_file.h"
 #include "test_support.h"
 
 TEST(ReadIniString, CutsAt255AndDefaultsToEmpty) {

@@ -1,4 +1,4 @@
-#include "text_convert.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,14 +1,14 @@
-#include "token_format.h"
+#include "platform_api/token_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config_file.h"
+#include "session/config_file.h"
 #include "log_capture.h"
-#include "session.h"
-#include "tokens.h"
+#include "session/session.h"
+#include "platform_api/tokens.h"
 
 namespace {
 

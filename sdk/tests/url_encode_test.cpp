@@ -1,4 +1,4 @@
-#include "url_encode.h"
+#include "platform_api/url_encode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,76 @@
+#include "channels/channel_detect.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <windows.h>
+
+#include "session/debug_log.h"
+#include "channels/game_engine.h"
+#include "session/session.h"
+#include "session/system_helpers.h"
+
+namespace {
+
+constexpr char kConfigFileNameA[] = "QOSdk_config.ini";
+
+std::string ProgramFolderA() {
+  char path[MAX_PATH] = {};
+  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) {
+    WriteLog("无法获取可执行文件路径");
+    return {};
+  }
+  std::string folder(path);
+  const size_t slash = folder.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path);  // text mode, as the file is only searched for words
+  if (!in.is_open()) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ConfigInCurrentFolder() { return FileExistsW(L"QOSdk_config.ini"); }
+
+}  // namespace
+
+ChannelID DetectChannel(std::string launchText) {
+  SdkSession& session = Session();
+  WriteLog("cmdLine------" + launchText);
+  session.sIsMicroClient = IsMicroClientText(launchText);
+  WriteLog(std::string("sIsMicroClient: ") + (session.sIsMicroClient ? "true" : "false"));
+
+  const std::string folder = ProgramFolderA();
+  const bool engine64 = IsRegularFileA((folder + kGameEngineDllName).c_str());
+  const bool engine32 = IsRegularFileA((folder + kGameEngine32DllName).c_str());
+  if (engine64 || engine32) {
+    session.sChannelID = Game360PLUChannelID;
+    Start360GameEngine();
+    return Game360PLUChannelID;
+  }
+
+  if (ChannelID channel = ChannelFromLaunchText(launchText)) {
+    session.sChannelID = channel;
+    return channel;
+  }
+
+  const std::string programConfig = folder + kConfigFileNameA;
+  std::string configText;
+  if (ConfigInCurrentFolder()) {
+    configText = ReadWholeFile(kConfigFileNameA);
+  } else if (IsRegularFileA(programConfig.c_str())) {
+    configText = ReadWholeFile(programConfig);
+  }
+  if (!configText.empty()) {
+    if (ChannelID channel = ChannelFromConfigText(configText)) {
+      session.sChannelID = channel;
+      return channel;
+    }
+  }
+
+  if (ConfigInCurrentFolder() || IsRegularFileA(programConfig.c_str())) {
+    WriteLog("ini exists but no keyword matched");
+  }
+  return session.sChannelID;
+}

@@ -1,0 +1,157 @@
+#include "channels/game_engine.h"
+
+#include <shlwapi.h>
+
+#include <sstream>
+#include <vector>
+
+#include "session/debug_log.h"
+
+namespace {
+
+DllBase::C360GameEngineHelper gEngineBinding;
+I360GameEngine* gEngineInterface = nullptr;
+std::string gEngineDllFilePath;
+
+std::string PointerText(const void* pointer) {
+  std::ostringstream out;
+  out << pointer;
+  return out.str();
+}
+
+// Reads one parameter by the engine's size-then-value protocol. The buffer
+// gets one extra NUL so that an engine that fills it to the end cannot make us
+// read past it.
+bool ReadEngineParam(I360GameEngine* engine, const char* name, std::string* value) {
+  const int size = engine->GetParam(name, nullptr, 0);
+  if (size <= 0) return false;
+  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+  if (engine->GetParam(name, buffer.data(), size) == 0) return false;
+  *value = std::string(buffer.data());
+  return true;
+}
+
+}  // namespace
+
+DllBase::C360GameEngineHelper& GameEngineBinding() { return gEngineBinding; }
+I360GameEngine*& GameEngineInterface() { return gEngineInterface; }
+std::string& GameEngineDllFilePath() { return gEngineDllFilePath; }
+
+std::string GetExeBaseName() {
+  char path[MAX_PATH] = {};
+  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return {};
+  const char* name = PathFindFileNameA(path);
+  if (name == nullptr || *name == '\0') return {};
+  return ExeBaseNameFromFileName(name);
+}
+
+BOOL CALLBACK FindProcessWindowProc(HWND window, LPARAM search) {
+  auto* state = reinterpret_cast<ProcessWindowSearch*>(search);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId != state->processId) return TRUE;
+  state->found = window;
+  return FALSE;
+}
+
+bool InitializeGameEngine(HWND window, const std::string& gkey) {
+  WriteLog("InitializeGameEngine hWnd=" + PointerText(window) + " gkey=" + gkey);
+  DllBase::C360GameEngineHelper& binding = gEngineBinding;
+
+  // Only a full path: a relative one would be searched in the current
+  // directory and on PATH.
+  HMODULE module = nullptr;
+  if (!gEngineDllFilePath.empty() && !PathIsRelativeA(gEngineDllFilePath.c_str())) {
+    module = LoadLibraryExA(gEngineDllFilePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  } else {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+  }
+  if (module != nullptr) {
+    binding.m_hModule = module;
+    binding.m_pfnInit = reinterpret_cast<GameEngineInitFn>(GetProcAddress(module, "GameEngine_Init"));
+    binding.m_pfnGetInterface =
+        reinterpret_cast<GameEngineGetInterfaceFn>(GetProcAddress(module, "GameEngine_GetInterface"));
+    binding.m_pfnRelease = reinterpret_cast<GameEngineReleaseFn>(GetProcAddress(module, "GameEngine_Release"));
+  }
+
+  if (module != nullptr && binding.m_pfnInit != nullptr) {
+    binding.m_pfnInit(gkey.c_str(), kGameEngineMode, window);
+    binding.m_bInitialized = true;
+  } else if (GetLastError() != 0) {
+    WriteLog("GameEngine 初始化失败");
+    return false;
+  }
+
+  if (module != nullptr && binding.m_pfnGetInterface != nullptr) {
+    binding.m_pfnGetInterface(reinterpret_cast<void**>(&gEngineInterface));
+  }
+  if (gEngineInterface != nullptr) return true;
+  WriteLog("GameEngine 获取接口失败!");
+  return false;
+}
+
+void Start360GameEngine() {
+  WriteLog("检测到360GameEngine DLL，设置渠道ID为 Game360PLUChannelID");
+
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  PathRemoveFileSpecA(path);
+  SetCurrentDirectoryA(path);
+  PathAppendA(path, kGameEngineDllName);
+  if (PathFileExistsA(path)) {
+    WriteLog(std::string("设置 m_strDllFilePath 为: ") + path);
+  } else {
+    WriteLog(std::string("GameEngine 文件没有找到: ") + path);
+  }
+  gEngineDllFilePath = path;
+
+  std::string gkey = GetExeBaseName();
+  WriteLog("360PLU 自动推得 gkey: " + gkey);
+  if (gkey.empty()) {
+    gkey = "vemo";
+    WriteLog("360PLU 进程名推 gkey 失败, fallback 写死值: " + gkey);
+  }
+
+  ProcessWindowSearch search{GetCurrentProcessId(), nullptr};
+  EnumWindows(FindProcessWindowProc, reinterpret_cast<LPARAM>(&search));
+  WriteLog("360PLU hwnd: " + PointerText(search.found));
+
+  if (InitializeGameEngine(search.found, gkey)) {
+    WriteLog("360GameEngine 初始化成功");
+  } else {
+    WriteLog("360GameEngine 初始化失败");
+  }
+}
+
+GameEngineParams GetGameEngineParams() {
+  GameEngineParams params;
+  I360GameEngine* engine = gEngineInterface;
+  if (engine == nullptr) return params;
+
+  if (!ReadEngineParam(engine, "exts", &params.exts)) {
+    WriteLog("游戏参数 exts 获取失败！！");
+    return params;
+  }
+  WriteLog("游戏参数 exts: " + params.exts);
+
+  if (!ReadEngineParam(engine, "skey", &params.skey)) {
+    WriteLog("游戏参数 skey 获取失败！！");
+    return params;
+  }
+  WriteLog("游戏参数 skey: " + params.skey);
+  return params;
+}
+
+void ReleaseGameEngine() {
+  DllBase::C360GameEngineHelper& binding = gEngineBinding;
+  if (!binding.m_bInitialized) return;
+  if (binding.m_pfnRelease != nullptr) binding.m_pfnRelease();
+  binding.m_pfnInit = nullptr;
+  binding.m_pfnGetInterface = nullptr;
+  binding.m_pfnRelease = nullptr;
+  if (binding.m_hModule != nullptr) FreeLibrary(binding.m_hModule);
+  // The interface lives in the freed library: nothing may reach it again.
+  binding.m_hModule = nullptr;
+  binding.m_bInitialized = false;
+  gEngineInterface = nullptr;
+}

@@ -1,0 +1,312 @@
+#include "hall/msg_dispatcher.h"
+
+#include <process.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cwchar>
+#include <exception>
+#include <string>
+
+#include "session/debug_log.h"
+
+namespace rvk {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"{8DDAE87F-D88E-4CE7-BD59-680E9C5ADF45}";
+constexpr wchar_t kPropCompleteTimer[] = L"COMPLETE_TIMER";
+constexpr wchar_t kPropIoTime[] = L"IO_TIME";
+constexpr uint64_t kFirstCounter = 1000;
+constexpr uint64_t kCounterWrap = 2000000000;
+constexpr DWORD kJoinTimeoutMs = 10000;
+constexpr UINT kIoPumpIntervalMs = 10;
+constexpr DWORD kIoPumpIdleMs = 5001;
+
+std::atomic<bool> gLibraryDetaching{false};
+
+HMODULE ModuleOf(const void* address, DWORD extraFlags) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | extraFlags, static_cast<LPCWSTR>(address), &module);
+  return module;
+}
+
+void OnIoPump(HWND window) {
+  SetPropW(window, kPropIoTime, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(GetTickCount())));
+  if (reinterpret_cast<uintptr_t>(GetPropW(window, kPropCompleteTimer)) != 1) {
+    SetTimer(window, IO_PUMP_TIMER_ID, kIoPumpIntervalMs, nullptr);
+    SetPropW(window, kPropCompleteTimer, reinterpret_cast<HANDLE>(1));
+  }
+}
+
+void OnIoPumpTick(HWND window) {
+  // Lets queued I/O completion routines and APCs of this thread run.
+  const DWORD result = SleepEx(0, TRUE);
+  const auto since = static_cast<DWORD>(reinterpret_cast<uintptr_t>(GetPropW(window, kPropIoTime)));
+  if (result != WAIT_IO_COMPLETION && GetTickCount() - since >= kIoPumpIdleMs) {
+    KillTimer(window, IO_PUMP_TIMER_ID);
+    RemovePropW(window, kPropCompleteTimer);
+    RemovePropW(window, kPropIoTime);
+  }
+}
+
+}  // namespace
+
+CriticalSection::CriticalSection(DWORD spinCount) {
+  if (!InitializeCriticalSectionAndSpinCount(&section_, spinCount)) throw static_cast<unsigned long>(GetLastError());
+}
+
+CriticalSection::~CriticalSection() { DeleteCriticalSection(&section_); }
+
+// Built before (and so destroyed after) ordinary statics such as the session,
+// whose hall client still needs them while it is released at unload.
+CriticalSection MsgDispatcher::s_lock __attribute__((init_priority(200))){4000};
+std::map<uint32_t, MsgDispatcher::ThreadWindow> MsgDispatcher::s_threads __attribute__((init_priority(200)));
+std::map<uint64_t, std::function<void()>> MsgDispatcher::s_tasks __attribute__((init_priority(200)));
+uint64_t MsgDispatcher::s_taskCounter = kFirstCounter;
+
+HWND MsgDispatcher::ToWindow(int32_t stored) { return reinterpret_cast<HWND>(static_cast<intptr_t>(stored)); }
+
+MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
+  CriticalSection::Guard guard(s_lock);
+  auto found = s_threads.find(owner_);
+  if (found != s_threads.end()) {
+    ++found->second.useCount;
+    return;
+  }
+  HMODULE module = ModuleOf(reinterpret_cast<const void*>(&WindowProc), GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (!GetClassInfoExW(module, kWindowClass, &known)) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = module;
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&windowClass) == 0) throw static_cast<unsigned long>(GetLastError());
+  }
+  // Never shown, so never taken for the game's main window.
+  HWND window = CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr);
+  if (window == nullptr) throw static_cast<unsigned long>(GetLastError());
+  s_threads[owner_] = ThreadWindow{1, static_cast<int32_t>(reinterpret_cast<intptr_t>(window))};
+}
+
+MsgDispatcher::~MsgDispatcher() {
+  DropPendingTasks();
+  JoinThreads();
+  DropPendingTasks();  // what the workers posted while they were being joined
+
+  const bool onOwner = GetCurrentThreadId() == owner_;
+  CriticalSection::Guard guard(s_lock);
+  auto owner = s_threads.find(owner_);
+  if (owner != s_threads.end() && --owner->second.useCount == 0) {
+    HWND window = ToWindow(owner->second.window);
+    if (onOwner) {
+      DestroyWindow(window);
+    } else {
+      PostMessageW(window, WM_DISPATCH_DESTROY, 0, 0);
+    }
+    s_threads.erase(owner);
+  }
+}
+
+// Tasks this dispatcher posted that have not run never will: their queued
+// messages later find no task.
+void MsgDispatcher::DropPendingTasks() {
+  const bool onOwner = GetCurrentThreadId() == owner_;
+  CriticalSection::Guard guard(s_lock);
+  auto owner = s_threads.find(owner_);
+  HWND window = owner != s_threads.end() ? ToWindow(owner->second.window) : nullptr;
+  for (uint64_t id : pending_) {
+    if (s_tasks.erase(id) == 0) continue;
+    if (onOwner) {
+      KillTimer(window, id);
+    } else {
+      PostMessageW(window, WM_DISPATCH_KILL_TIMER, id, 0);
+    }
+  }
+  pending_.clear();
+}
+
+bool MsgDispatcher::PostTask(const std::function<void()>& task) {
+  CriticalSection::Guard guard(s_lock);
+  std::erase_if(pending_, [](uint64_t id) { return !s_tasks.contains(id); });
+
+  uint64_t id = 0;
+  do {
+    ++s_taskCounter;
+    id = s_taskCounter;
+    if (s_taskCounter > kCounterWrap) {
+      id = kFirstCounter;
+      s_taskCounter = kFirstCounter;
+    }
+  } while (s_tasks.contains(id));
+
+  s_tasks[id] = task;
+  auto owner = s_threads.find(owner_);
+  if (owner == s_threads.end() || !PostMessageW(ToWindow(owner->second.window), WM_DISPATCH_TASK, id, 0)) {
+    s_tasks.erase(id);
+    return false;
+  }
+  pending_.push_back(id);
+  return true;
+}
+
+void MsgDispatcher::StartThread(std::function<void()> body) {
+  // While the thread runs it holds a reference on the library (when the
+  // dispatcher lives in one), so the library cannot be unmapped under it and
+  // an unload never has to wait for it.
+  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&ThreadProc), GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
+  HMODULE pinned = nullptr;
+  if (self != nullptr && self != GetModuleHandleW(nullptr)) pinned = ModuleOf(reinterpret_cast<const void*>(&ThreadProc), 0);
+
+  unsigned threadId = 0;
+  const uintptr_t handle = _beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &threadId);
+  if (handle == 0) {
+    const DWORD error = GetLastError();
+    if (pinned != nullptr) FreeLibrary(pinned);
+    throw static_cast<unsigned long>(error);
+  }
+  {
+    CriticalSection::Guard guard(s_lock);
+    threads_[ThreadKey{reinterpret_cast<HANDLE>(handle), threadId}] = ThreadBody{std::move(body), pinned};
+  }
+  ResumeThread(reinterpret_cast<HANDLE>(handle));
+}
+
+unsigned __stdcall MsgDispatcher::ThreadProc(void* dispatcher) {
+  auto* self = static_cast<MsgDispatcher*>(dispatcher);
+  std::function<void()> body;
+  HMODULE pinned = nullptr;
+  {
+    CriticalSection::Guard guard(s_lock);
+    for (auto& [key, entry] : self->threads_) {
+      if (key.id == GetCurrentThreadId()) {
+        body = std::move(entry.body);
+        pinned = entry.pinned;
+        break;
+      }
+    }
+  }
+  // From here on `self` may be gone: the body may drop the last reference.
+  try {
+    if (body) body();
+  } catch (...) {
+    WriteLog("MsgDispatcher: a worker thread ended by an exception");
+  }
+  body = nullptr;
+  if (pinned != nullptr) FreeLibraryAndExitThread(pinned, 0);
+  return 0;
+}
+
+void MsgDispatcher::JoinThreads() {
+  std::vector<HANDLE> handles;
+  HANDLE own = nullptr;
+  {
+    CriticalSection::Guard guard(s_lock);
+    for (const auto& [key, entry] : threads_) {
+      // A dispatcher released on one of its own workers does not wait for itself.
+      if (key.id == GetCurrentThreadId()) {
+        own = key.handle;
+      } else {
+        handles.push_back(key.handle);
+      }
+    }
+  }
+  // Inside DllMain a thread cannot finish ending (it needs the loader lock), so
+  // waiting there would only stall; the workers hold the library while they run.
+  if (!handles.empty() && !gLibraryDetaching) {
+    WaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), TRUE, kJoinTimeoutMs, FALSE);
+    for (HANDLE handle : handles) {
+      if (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) TerminateThread(handle, 1);
+    }
+  }
+  for (HANDLE handle : handles) CloseHandle(handle);
+  if (own != nullptr) CloseHandle(own);
+  CriticalSection::Guard guard(s_lock);
+  threads_.clear();
+}
+
+void MsgDispatcher::RunTask(uint64_t id) {
+  std::function<void()> task;
+  {
+    CriticalSection::Guard guard(s_lock);
+    auto found = s_tasks.find(id);
+    if (found == s_tasks.end()) return;
+    task = std::move(found->second);
+    s_tasks.erase(found);
+  }
+  // No exception may unwind through the window procedure.
+  try {
+    if (task) task();
+  } catch (...) {
+    WriteLog("MsgDispatcher: a task ended by an exception");
+  }
+}
+
+LRESULT CALLBACK MsgDispatcher::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DISPATCH_TASK:
+      if (lParam == 0) {
+        RunTask(wParam);
+      } else {
+        SetTimer(window, wParam, static_cast<UINT>(lParam), nullptr);
+      }
+      return 0;
+    case WM_DISPATCH_KILL_TIMER:
+      KillTimer(window, wParam);
+      return 0;
+    case WM_DISPATCH_IO_PUMP:
+      OnIoPump(window);
+      return 0;
+    case WM_DISPATCH_DESTROY:
+      DestroyWindow(window);
+      return 0;
+    case WM_TIMER:
+      if (wParam == IO_PUMP_TIMER_ID) {
+        OnIoPumpTick(window);
+      } else {
+        KillTimer(window, wParam);
+        RunTask(wParam);
+      }
+      return 0;
+    case WM_DESTROY:
+      RemovePropW(window, kPropCompleteTimer);
+      RemovePropW(window, kPropIoTime);
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MsgDispatcher::OnLibraryDetach() { gLibraryDetaching = true; }
+
+bool MsgDispatcher::LibraryDetaching() { return gLibraryDetaching; }
+
+void MsgDispatcher::SetTaskCounterForTest(uint64_t counter) {
+  CriticalSection::Guard guard(s_lock);
+  s_taskCounter = counter;
+}
+
+HWND MsgDispatcher::WindowOfThreadForTest(DWORD threadId) {
+  CriticalSection::Guard guard(s_lock);
+  auto found = s_threads.find(threadId);
+  return found == s_threads.end() ? nullptr : ToWindow(found->second.window);
+}
+
+void DebugTrace(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = _vscwprintf(format, measure);
+  va_end(measure);
+  if (length >= 0) {
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    _vsnwprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(length));
+    text += L"\r\n";
+    OutputDebugStringW(text.c_str());
+  }
+  va_end(args);
+}
+
+}  // namespace rvk

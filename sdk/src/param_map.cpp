@@ -1,9 +1,0 @@
-#include "param_map.h"
-
-#include "text_pieces.h"
-
-ParamMap::ParamMap(const std::string& pairText) {
-  for (const std::string& piece : SplitPieces(pairText, '&')) {
-    if (auto pair = CutAtFirstEquals(piece)) entries_[pair->first] = pair->second;
-  }
-}

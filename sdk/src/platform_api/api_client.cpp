@@ -1,0 +1,160 @@
+#include "platform_api/api_client.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include "text/cjson_ptr.h"
+#include "session/config_file.h"
+#include "session/debug_log.h"
+#include "platform_api/http_transport.h"
+#include "text/query_json.h"
+#include "platform_api/scramble.h"
+
+#ifndef QONET_DEFAULT_API_URL
+#error "QONET_DEFAULT_API_URL must come from the build"
+#endif
+
+namespace {
+
+HttpPostFunction& PostOverride() {
+  static HttpPostFunction post;
+  return post;
+}
+
+std::string Post(const std::string& url, const std::string& body) {
+  if (const HttpPostFunction& post = PostOverride()) return post(url, body);
+  return HttpPost(url, body.c_str());
+}
+
+std::string PrintCompact(const cJSON* item) {
+  char* text = cJSON_PrintUnformatted(item);
+  if (text == nullptr) return {};
+  std::string out(text);
+  cJSON_free(text);
+  return out;
+}
+
+// Sets name to the number 1: in place (keeping the position) when a member of
+// that name exists in any letter case, else appended.
+void SetFlag(cJSON* object, const char* name) {
+  if (cJSON_GetObjectItem(object, name) != nullptr) {
+    cJSON_ReplaceItemInObject(object, name, cJSON_CreateNumber(1));
+  } else {
+    cJSON_AddNumberToObject(object, name, 1);
+  }
+}
+
+bool IsNonEmptyString(const cJSON* item) {
+  return cJSON_IsString(item) && item->valuestring != nullptr && item->valuestring[0] != '\0';
+}
+
+// Requests of the QQ Game hall carry the player's openid/openkey and a pf.
+void ApplyHallRule(cJSON* object) {
+  const cJSON* channel = cJSON_GetObjectItem(object, "channel");
+  if (!cJSON_IsString(channel) || channel->valuestring == nullptr || std::strcmp(channel->valuestring, "qqgame") != 0) {
+    return;
+  }
+  const cJSON* id = cJSON_GetObjectItem(object, "id");
+  if (cJSON_GetObjectItem(object, "openid") == nullptr && IsNonEmptyString(id)) {
+    cJSON_AddStringToObject(object, "openid", id->valuestring);
+  }
+  const cJSON* key = cJSON_GetObjectItem(object, "key");
+  if (cJSON_GetObjectItem(object, "openkey") == nullptr && IsNonEmptyString(key)) {
+    cJSON_AddStringToObject(object, "openkey", key->valuestring);
+  }
+  if (!IsNonEmptyString(cJSON_GetObjectItem(object, "pf"))) {
+    while (cJSON_GetObjectItem(object, "pf") != nullptr) cJSON_DeleteItemFromObject(object, "pf");
+    cJSON_AddStringToObject(object, "pf", "qqgame");
+  }
+}
+
+// The ts of a scrambled answer as text: a string as it is, a number as its
+// integral part.
+std::string TimestampText(const cJSON* ts) {
+  if (cJSON_IsString(ts)) return ts->valuestring != nullptr ? ts->valuestring : "";
+  if (cJSON_IsNumber(ts)) {
+    const double value = ts->valuedouble;
+    // Outside the 64-bit range the cast would be undefined: saturate.
+    if (!(value > -9.2e18)) return std::to_string(INT64_MIN);
+    if (!(value < 9.2e18)) return std::to_string(INT64_MAX);
+    return std::to_string(static_cast<int64_t>(value));
+  }
+  return {};
+}
+
+void RestoreScrambledData(cJSON* answer, const std::string& tag) {
+  cJSON* data = cJSON_GetObjectItem(answer, "data");
+  if (!cJSON_IsObject(data)) return;
+  const cJSON* d = cJSON_GetObjectItem(data, "d");
+  const cJSON* ts = cJSON_GetObjectItem(data, "ts");
+  if (!cJSON_IsString(d) || d->valuestring == nullptr || ts == nullptr) return;
+  const std::string t = TimestampText(ts);
+  if (t.empty()) return;
+  const std::string plain = UnscrambleData(d->valuestring, t);
+  WriteLog(tag + " decrypted: " + plain);
+  if (cJSON* parsed = cJSON_Parse(plain.c_str())) cJSON_ReplaceItemInObject(answer, "data", parsed);
+}
+
+}  // namespace
+
+std::string& GetCommonParamsCache() {
+  static std::string cache;
+  return cache;
+}
+
+std::string ApiBaseUrl() {
+  // A deployment setting: read once (an ini read costs more than the rest of
+  // a request's own work).
+  static const std::string url = [] {
+    std::string value = ReadSetting(L"api_url");
+    return value.empty() ? std::string(QONET_DEFAULT_API_URL) : value;
+  }();
+  return url;
+}
+
+void SetHttpPostForTest(HttpPostFunction post) { PostOverride() = std::move(post); }
+
+void MergeCommonParams(cJSON* request) {
+  const std::string& cache = GetCommonParamsCache();
+  if (cache.empty() || request == nullptr) return;
+  CJsonPtr common(QueryToJson(cache));
+  if (!common) return;
+  for (const cJSON* item = common->child; item != nullptr; item = item->next) {
+    if (item->string == nullptr || cJSON_GetObjectItem(request, item->string) != nullptr) continue;
+    if (cJSON_IsString(item)) {
+      cJSON_AddStringToObject(request, item->string, item->valuestring);
+    } else if (cJSON_IsNumber(item)) {
+      cJSON_AddNumberToObject(request, item->string, item->valuedouble);
+    }
+  }
+}
+
+std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params) {
+  const std::string ts = std::to_string(static_cast<long long>(std::time(nullptr)));
+  CJsonPtr work(params != nullptr ? cJSON_Duplicate(params, true) : cJSON_CreateObject());
+  std::string biz = "{}";
+  if (work) {
+    SetFlag(work.get(), "is_jsdk");
+    SetFlag(work.get(), "is_encrypt_sdk");
+    ApplyHallRule(work.get());
+    biz = PrintCompact(work.get());
+    if (biz.empty()) biz = "{}";
+    work.reset();
+  }
+
+  const std::string url = ApiBaseUrl() + "/?ct=" + ct + "&ac=" + ac;
+  const std::string body = "p=" + UrlEncodeUnreserved(ScrambleBody(biz, ts)) + "&ts=" + ts + "&is_jsdk=1&js=1";
+  const std::string tag = "[ApiClient] " + ct + "/" + ac;
+  WriteLog(tag + " biz: " + biz);
+  WriteLog(tag + " body: " + body);
+
+  const std::string answer = Post(url, body);
+  WriteLog(tag + " raw response: " + answer);
+  if (answer.empty()) return {};
+
+  CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));
+  if (!parsed) return answer;
+  RestoreScrambledData(parsed.get(), tag);
+  return PrintCompact(parsed.get());
+}

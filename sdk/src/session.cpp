@@ -1,9 +1,0 @@
-#include "session.h"
-
-namespace {
-SdkSession gSession;
-}
-
-SdkSession& Session() { return gSession; }
-
-void ResetSessionForTest() { gSession = SdkSession{}; }

@@ -1,0 +1,72 @@
+#include "session/config_file.h"
+
+#include <vector>
+
+#include "session/system_helpers.h"
+#include "text/text_convert.h"
+
+namespace {
+
+std::wstring ModuleFolder(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  std::wstring p(path, n);
+  size_t slash = p.rfind(L'\\');
+  if (slash == std::wstring::npos) return {};
+  return p.substr(0, slash + 1);
+}
+
+HMODULE OwnModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&OwnModule), &module);
+  return module;
+}
+
+std::wstring ReadSettingFrom(const std::wstring& folder, const wchar_t* key) {
+  std::wstring file = folder + kConfigFileName;
+  if (folder.empty() || !FileExistsW(file)) return {};
+  std::vector<wchar_t> buf(4096);
+  DWORD n = GetPrivateProfileStringW(L"setting", key, L"", buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+  return std::wstring(buf.data(), n);
+}
+
+}  // namespace
+
+std::wstring LibraryFolder() { return ModuleFolder(OwnModule()); }
+
+std::wstring ProgramFolder() { return ModuleFolder(nullptr); }
+
+std::wstring CurrentFolder() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return {};
+  std::wstring dir(n, L'\0');
+  n = GetCurrentDirectoryW(n, dir.data());
+  dir.resize(n);
+  if (!dir.empty() && dir.back() != L'\\') dir += L'\\';
+  return dir;
+}
+
+int ReadDebugSetting(const std::wstring& folder) {
+  std::wstring file = folder + kConfigFileName;
+  if (!FileExistsW(file)) return -1;
+  return static_cast<int>(GetPrivateProfileIntW(L"setting", L"debug", 0, file.c_str()));
+}
+
+bool ReadDebugSwitch(HMODULE module) {
+  std::wstring folder = ModuleFolder(module);
+  if (!folder.empty()) {
+    int value = ReadDebugSetting(folder);
+    if (value >= 0) return value == 1;
+  }
+  folder = ModuleFolder(nullptr);
+  if (!folder.empty()) return ReadDebugSetting(folder) == 1;
+  return false;
+}
+
+std::string ReadSetting(const wchar_t* key) {
+  std::wstring value = ReadSettingFrom(LibraryFolder(), key);
+  if (value.empty()) value = ReadSettingFrom(ProgramFolder(), key);
+  return WStringToUtf8(value);
+}

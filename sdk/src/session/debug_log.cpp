@@ -1,0 +1,66 @@
+#include "session/debug_log.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include "session/log_mask.h"
+#include "session/session.h"
+#include "text/text_convert.h"
+
+namespace {
+
+constexpr char kDefaultLogPath[] = "D:\\qosdk.log";
+
+bool HasCjkIdeograph(const wchar_t* text) {
+  for (const wchar_t* p = text; *p != L'\0'; ++p) {
+    if (*p >= 0x4E00 && *p <= 0x9FAF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string GetLogFilePath() {
+  wchar_t folder[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  if (!PathRemoveFileSpecW(folder)) return kDefaultLogPath;
+  if (HasCjkIdeograph(folder)) return kDefaultLogPath;
+  return WStringToUtf8(folder) + "\\qosdk.log";
+}
+
+void WriteUtf8Bom(std::ostream& out) { out.write("\xEF\xBB\xBF", 3); }
+
+void WriteLog(const std::string& message) {
+  if (!Session().sDebugEnabled) return;
+  const std::string line = MaskSecrets(message);
+  // Opened by the wide path, so folders outside the ANSI code page work too.
+  const std::filesystem::path path(Utf8ToWide(GetLogFilePath()));
+
+  bool empty = true;
+  {
+    std::ifstream probe(path, std::ios::in | std::ios::binary | std::ios::ate);
+    if (probe.is_open()) empty = probe.tellg() <= 0;
+  }
+
+  std::ofstream out(path, std::ios::out | std::ios::app);
+  if (!out.is_open()) {
+    std::cerr << "无法打开文件" << std::endl;
+    return;
+  }
+  if (empty) WriteUtf8Bom(out);
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_s(&local, &now);
+  char stamp[20] = {};
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+
+  out << stamp << ' ';
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  out << std::endl;
+}

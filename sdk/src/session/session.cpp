@@ -1,0 +1,9 @@
+#include "session/session.h"
+
+namespace {
+SdkSession gSession;
+}
+
+SdkSession& Session() { return gSession; }
+
+void ResetSessionForTest() { gSession = SdkSession{}; }

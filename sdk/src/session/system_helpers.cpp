@@ -1,0 +1,42 @@
+#include "session/system_helpers.h"
+
+#include "text/text_convert.h"
+
+DWORD ReadIniString(const wchar_t* section, const wchar_t* key, wchar_t* buffer, const wchar_t* file) {
+  return GetPrivateProfileStringW(section, key, L"", buffer, kIniValueBuffer, file);
+}
+
+namespace {
+struct MainWindowSearch {
+  DWORD processId;
+  HWND found;
+};
+}  // namespace
+
+BOOL CALLBACK FindMainWindowProc(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<MainWindowSearch*>(context);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search->processId || GetWindow(window, GW_OWNER) != nullptr || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
+HWND FindMainWindow() {
+  MainWindowSearch search{GetCurrentProcessId(), nullptr};
+  EnumWindows(FindMainWindowProc, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool FileExistsW(std::wstring path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsRegularFileA(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void ShowErrorBox(const std::string& text) {
+  MessageBoxW(nullptr, Utf8ToWideChecked(text).c_str(), L"错误", MB_ICONINFORMATION | MB_OK);
+}
