@@ -56,6 +56,22 @@ class GameFolder:
         self.dll = self.root / "libQoNet.dll"
         shutil.copy(built("sdk/libQoNet.dll"), self.dll)
         self.answers_file = self.root / "answers.jsonl"
+        # Every fake library and stand-in the game reaches appends its calls here.
+        self.fake_calls_file = self.root.parent / "fake_calls.txt"
+
+    def add_fake(self, variant, folder=None):
+        """Copies the fake libraries of one variant (fixtures/fake_channels/<variant>),
+        e.g. "popup" (TolvaPay.dll) or "xunlei", beside the game or into another folder."""
+        target = Path(folder) if folder else self.root
+        target.mkdir(parents=True, exist_ok=True)
+        for dll in built(f"fixtures/fake_channels/{variant}").glob("*.dll"):
+            shutil.copy(dll, target / dll.name)
+
+    def fake_calls(self):
+        """The lines the fakes recorded, in order."""
+        if not self.fake_calls_file.exists():
+            return []
+        return self.fake_calls_file.read_text(encoding="utf-8").splitlines()
 
     def write_config(self, text, folder=None):
         """Writes QOSdk_config.ini (UTF-8 text as given) into the game folder or another folder."""
@@ -96,12 +112,28 @@ class GameFolder:
             if k:
                 args.append(";")
             args += list(call)
+        env = {"FAKE_CHANNEL_LOG": winpath(self.fake_calls_file), **(env or {})}
         proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout,
                            locale=locale)
         answers = []
         if self.answers_file.exists():
             answers = [json.loads(l) for l in self.answers_file.read_text(encoding="utf-8").splitlines() if l]
         return answers, proc
+
+
+def register_hall_protocol():
+    """Registers the hall's protocol handler stand-in for "qqgameprotocol:" in the
+    run's prefix (Wine reads scheme handlers from HKLM only). It records each link
+    it gets as "hall_protocol <command line>" in the game's fake_calls()."""
+    exe = winpath(built("fixtures/hall_protocol/hall_protocol.exe"))
+    key = r"HKLM\Software\Classes\qqgameprotocol"
+    for args in (["add", key, "/v", "URL Protocol", "/d", "", "/f"],
+                 ["add", key + r"\shell\open\command", "/ve", "/d", f'"{exe}" "%1"', "/f"]):
+        for _ in range(3):  # reg under a loaded machine now and then fails without a word
+            if run_windows("reg", args).returncode == 0:
+                break
+        else:
+            raise AssertionError(f"reg {' '.join(args)} failed")
 
 
 @pytest.fixture

@@ -45,9 +45,12 @@ class PrivateWine:
 
     def set_shell_folder(self, name, path):
         """Points a user shell folder ("Local AppData", "Personal") at `path`."""
-        proc = self.run("reg", ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ",
-                                "/d", winpath(path), "/f"])
-        assert proc.returncode == 0, proc.stderr
+        args = ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ", "/d", winpath(path), "/f"]
+        for _ in range(3):  # reg under a loaded machine now and then fails without a word
+            proc = self.run("reg", args)
+            if proc.returncode == 0:
+                return
+        raise AssertionError(f"reg add {name} failed: {proc.stdout!r} {proc.stderr!r}")
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env)
