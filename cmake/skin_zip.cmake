@@ -12,5 +12,6 @@ function(qonet_skin_zip output folder)
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DFILES=${files} -P ${script}
     WORKING_DIRECTORY ${folder}
     DEPENDS ${inputs} ${script}
-    COMMENT "Packing ${output}")
+    COMMENT "Packing ${output}"
+    VERBATIM)
 endfunction()

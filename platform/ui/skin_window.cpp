@@ -77,7 +77,6 @@ void SkinWindow::DropSystemCaption() {
 }
 
 bool SkinWindow::LoadSkinZipResource(UINT id, const wchar_t* type) {
-  if (HasSkinZip()) return true;
   const auto bytes = LoadResourceBytes(GetResourceModule(), id, type);
   return bytes && SetSkinZip(bytes->data(), bytes->size());
 }

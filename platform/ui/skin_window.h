@@ -74,8 +74,8 @@ class SkinWindow : public Window, public NotifyListener, public MessageFilter, p
 
   // The steps of OnCreate, for a window that builds its skin its own way.
   void DropSystemCaption();
-  // Makes zip resource `id` of `type` the memory zip (the first one stays).
-  // False when the resource is missing, empty or not a zip.
+  // Makes zip resource `id` of `type` the memory zip; when one is set already,
+  // that one stays. False when the resource is missing, empty or not a zip.
   bool LoadSkinZipResource(UINT id, const wchar_t* type);
   std::unique_ptr<Control> BuildSkin(const std::wstring& file);
   // Attaches the tree, applies the skin's size, listens to its notifications.
