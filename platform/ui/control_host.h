@@ -12,13 +12,12 @@
 
 #include <windows.h>
 
+#include "control.h"
 #include "image.h"
 #include "notify.h"
 #include "skin_values.h"
 
 namespace ui {
-
-class Control;
 
 // What the skin's Window element says about the window.
 struct WindowAttributes {
