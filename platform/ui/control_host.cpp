@@ -16,9 +16,14 @@ constexpr wchar_t kHostProperty[] = L"ui.ControlHost";
 }  // namespace
 
 ControlHost::~ControlHost() {
-  ReleaseRoot();
-  if (window_ && IsWindow(window_)) RemovePropW(window_, kHostProperty);
+  Detach();
   for (auto& [id, font] : fonts_) DeleteObject(font);
+}
+
+void ControlHost::Detach() {
+  ReleaseRoot();
+  if (window_) RemovePropW(window_, kHostProperty);
+  window_ = nullptr;
 }
 
 ControlHost* ControlHost::FromWindow(HWND window) {

@@ -48,6 +48,8 @@ class ControlHost {
   static ControlHost* FromWindow(HWND window);
 
   void Init(HWND window);
+  // The window is going: releases the tree and forgets the window.
+  void Detach();
   HWND GetWindow() const { return window_; }
 
   // Takes the tree, joins every control to this host and indexes the names.

@@ -235,3 +235,25 @@ TEST_F(SkinWindowTest, AFilterAddedByTheWindowSeesMessagesOfItsChildWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, AWindowWhoseObjectGoesFirstIsDestroyedWithIt) {
+  HWND window = nullptr;
+  HWND browserHost = nullptr;
+  {
+    TestWindow object(L"browser.xml");
+    window = object.CreateWith();
+    ASSERT_NE(window, nullptr);
+    auto* browser = dynamic_cast<ui::WebBrowserControl*>(object.FindControl(L"browser"));
+    ASSERT_NE(browser, nullptr);
+    browserHost = browser->GetHostWindow();
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsWindow(browserHost));
+  PostMessageW(window, WM_CLOSE, 0, 0);  // nothing left to reach
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+}  // namespace
