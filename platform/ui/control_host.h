@@ -105,6 +105,9 @@ class ControlHost {
   Control* pressed_ = nullptr;
   bool trackingLeave_ = false;
   bool needLayout_ = true;
+  // Expires with the host: a listener or filter may destroy the window and
+  // its host while it is called.
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace ui
