@@ -257,3 +257,24 @@ TEST_F(SkinWindowTest, AWindowWhoseObjectGoesFirstIsDestroyedWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, AClickListenerMayDestroyTheWindowAndItsObject) {
+  auto* window = new TestWindow(L"window.xml");
+  bool deleted = false;
+  window->onFinal = [window, &deleted] {
+    deleted = true;
+    delete window;
+  };
+  ASSERT_NE(window->CreateWith(), nullptr);
+  const HWND hwnd = window->GetHWND();
+  window->onNotify = [hwnd] { DestroyWindow(hwnd); };
+  const LPARAM at = CenterOf(ControlRect(*window, L"okbtn"));
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace
