@@ -278,3 +278,29 @@ TEST_F(SkinWindowTest, AClickListenerMayDestroyTheWindowAndItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, CentresOverItsOwnerOrInTheWorkArea) {
+  TestWindow owner(L"window.xml");
+  ASSERT_NE(owner.CreateWith(), nullptr);
+  SetWindowPos(owner, nullptr, 100, 80, 600, 500, SWP_NOZORDER);
+  TestWindow box(L"window.xml");  // 420 by 300
+  ASSERT_NE(box.CreateWith(owner), nullptr);
+  box.CenterWindow();
+  RECT rect{};
+  GetWindowRect(box, &rect);
+  EXPECT_EQ(rect.left, 100 + (600 - 420) / 2);
+  EXPECT_EQ(rect.top, 80 + (500 - 300) / 2);
+
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  owner.CenterWindow();
+  GetWindowRect(owner, &rect);
+  EXPECT_EQ(rect.left, (work.left + work.right - 600) / 2);
+  EXPECT_EQ(rect.top, (work.top + work.bottom - 500) / 2);
+  DestroyWindow(box);
+  DestroyWindow(owner);
+}
+
+}  // namespace
