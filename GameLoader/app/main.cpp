@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "cmd_param.h"
-#include "code_page.h"
-#include "exit_notice.h"
-#include "known_folders.h"
-#include "launcher_globals.h"
-#include "logger.h"
+#include "core/cmd_param.h"
+#include "core/code_page.h"
+#include "core/exit_notice.h"
+#include "core/known_folders.h"
+#include "core/launcher_globals.h"
+#include "core/logger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "test_folder.h"
 
-#include "logger.h"
+#include "core/logger.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "process_tools.h"
+#include "core/process_tools.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "logger.h"
-#include "win_handle.h"
+#include "core/logger.h"
+#include "core/win_handle.h"
 
 namespace {
 

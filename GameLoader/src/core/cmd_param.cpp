@@ -1,12 +1,12 @@
-#include "cmd_param.h"
+#include "core/cmd_param.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <vector>
 
-#include "code_page.h"
-#include "logger.h"
+#include "core/code_page.h"
+#include "core/logger.h"
 
 namespace {
 constexpr char kUnit[] = "GameLoader.cpp";

@@ -1,4 +1,4 @@
-#include "text_replace.h"
+#include "core/text_replace.h"
 
 void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
   if (from.empty()) return;  // would never advance

@@ -1,4 +1,4 @@
-#include "cmd_text.h"
+#include "core/cmd_text.h"
 
 #include <memory>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "launcher_globals.h"
+#include "core/launcher_globals.h"
 
 HINSTANCE g_hInstance = nullptr;
 HANDLE g_hKillDoneEvent = nullptr;

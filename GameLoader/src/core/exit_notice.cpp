@@ -1,13 +1,13 @@
-#include "exit_notice.h"
+#include "core/exit_notice.h"
 
 #include <cwchar>
 #include <set>
 
-#include "code_page.h"
-#include "game_exit_command.h"
-#include "logger.h"
-#include "process_tools.h"
-#include "settings_file.h"
+#include "core/code_page.h"
+#include "core/game_exit_command.h"
+#include "core/logger.h"
+#include "core/process_tools.h"
+#include "core/settings_file.h"
 
 namespace {
 

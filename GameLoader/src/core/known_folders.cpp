@@ -1,4 +1,4 @@
-#include "known_folders.h"
+#include "core/known_folders.h"
 
 #include <windows.h>
 #include <shlobj.h>

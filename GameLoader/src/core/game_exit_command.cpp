@@ -1,4 +1,4 @@
-#include "game_exit_command.h"
+#include "core/game_exit_command.h"
 
 #include <json/reader.h>
 #include <json/value.h>

@@ -1,9 +1,9 @@
-#include "general_process.h"
+#include "core/general_process.h"
 
 #include <windows.h>
 
-#include "logger.h"
-#include "process_tools.h"
+#include "core/logger.h"
+#include "core/process_tools.h"
 
 namespace {
 constexpr char kUnit[] = "GameLoader.cpp";

@@ -1,4 +1,4 @@
-#include "logger.h"
+#include "core/logger.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -6,9 +6,9 @@
 #include <shlobj.h>
 #include <wtsapi32.h>
 
-#include "code_page.h"
-#include "log_redact.h"
-#include "win_handle.h"
+#include "core/code_page.h"
+#include "core/log_redact.h"
+#include "core/win_handle.h"
 
 std::string& LoggerDirectory() {
   static std::string directory;

@@ -1,4 +1,4 @@
-#include "log_redact.h"
+#include "core/log_redact.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "shortcut.h"
+#include "core/shortcut.h"
 
 #include <windows.h>
 #include <objbase.h>

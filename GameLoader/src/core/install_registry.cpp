@@ -1,12 +1,12 @@
-#include "install_registry.h"
+#include "core/install_registry.h"
 
 #include <windows.h>
 
 #include <cwchar>
 #include <optional>
 
-#include "text_replace.h"
-#include "win_handle.h"
+#include "core/text_replace.h"
+#include "core/win_handle.h"
 
 namespace {
 

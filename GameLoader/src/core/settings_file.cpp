@@ -1,12 +1,12 @@
-#include "settings_file.h"
+#include "core/settings_file.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
 #include <tinyxml.h>
 
-#include "code_page.h"
-#include "known_folders.h"
+#include "core/code_page.h"
+#include "core/known_folders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "log_format.h"
+#include "core/log_format.h"
 
 // The folder the log file goes to (system ANSI code page, trailing
 // backslash). The entry point sets it before the first line is logged.

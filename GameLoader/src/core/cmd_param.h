@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "cmd_text.h"
+#include "core/cmd_text.h"
 
 // The system's UTF-16 <-> ANSI code page conversions.
 AnsiCodec SystemAnsiCodec();
