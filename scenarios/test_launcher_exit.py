@@ -81,6 +81,13 @@ def test_client_without_its_window_gives_100(launcher):
     assert launcher.run('{"type":1}').returncode == 100
 
 
+@pytest.mark.parametrize("title", ["TARNO CENTER", "tarno center"])
+def test_client_title_in_any_letter_case(launcher, title):
+    client = launcher.stand_in(title=title)
+    assert launcher.run('{"type":1}').returncode == 0
+    assert client.records() == [notice(0)]
+
+
 def test_titled_window_of_another_process_is_not_told(launcher):
     launcher.stand_in(window=False)
     impostor = launcher.stand_in("Other.exe", title="Tarno Center")
