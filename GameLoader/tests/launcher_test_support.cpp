@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <cstring>
 #include <sstream>
 
 MessageRecorder::MessageRecorder(bool visible) {
@@ -26,6 +27,17 @@ LRESULT CALLBACK MessageRecorder::Proc(HWND window, UINT message, WPARAM wParam,
                       reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
   }
   auto* self = reinterpret_cast<MessageRecorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self && message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (copy->dwData == 1 && copy->cbData == 528) {
+      const auto* bytes = static_cast<const unsigned char*>(copy->lpData);
+      int gameId = 0, flag = 0;
+      std::memcpy(&gameId, bytes, 4);
+      std::memcpy(&flag, bytes + 524, 4);
+      self->notices_.push_back({gameId, reinterpret_cast<const wchar_t*>(bytes + 4), flag});
+    }
+    return TRUE;
+  }
   if (self && (message == WM_CLOSE || message >= WM_USER)) {
     self->seen_.emplace_back(message, wParam);
     return 0;

@@ -22,11 +22,20 @@ class MessageRecorder {
   // Dispatches what is queued for this thread; the messages (and wParam)
   // this window got since the last call.
   std::vector<std::pair<UINT, WPARAM>> Take();
+  // The 528-byte WM_COPYDATA records (dwData 1) it got: gameId, text, flag.
+  struct Notice {
+    int gameId;
+    std::wstring text;
+    int flag;
+    bool operator==(const Notice&) const = default;
+  };
+  const std::vector<Notice>& notices() const { return notices_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND window_ = nullptr;
   std::vector<std::pair<UINT, WPARAM>> seen_;
+  std::vector<Notice> notices_;
 };
 
 // The stand-in game client, copied as mirn.exe into a folder of its own.
