@@ -4,6 +4,7 @@
 
 #include "core/launcher_messages.h"
 #include "core/settings_file.h"
+#include "main_window/message_box_rules.h"
 #include "launcher_test_support.h"
 
 namespace {
@@ -130,6 +131,28 @@ TEST(MainWindowSteps, TrayMenuClosedWithoutAChoice) {
   // The menu's own loop runs the timer, which ends the menu as a click elsewhere would.
   SetTimer(own.window(), 1, 200, EndMenuTimer);
   EXPECT_FALSE(TrackTrayMenu(own.window()));
+}
+
+TEST(MessageBoxRules, ButtonsAndTheirCodes) {
+  struct Case {
+    const wchar_t* sender;
+    bool closeOwnerOnOk;
+    std::optional<std::pair<int, bool>> click;
+  } cases[] = {
+      {L"btnOk", true, std::pair{1, true}},
+      {L"btnOk", false, std::pair{1, false}},
+      {L"btnClose", false, std::pair{8, true}},  // the owner closes although the flag concerns "btnOk" only
+      {L"btnClose", true, std::pair{8, true}},
+      {L"labelTip", true, std::nullopt},
+      {L"btnok", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<MsgBoxClick> click = CustomMsgBoxClick(c.sender, c.closeOwnerOnOk);
+    ASSERT_EQ(click.has_value(), c.click.has_value()) << c.sender;
+    if (click) {
+      EXPECT_EQ(std::pair(click->boxCode, click->closeOwner), *c.click) << c.sender;
+    }
+  }
 }
 
 }  // namespace
