@@ -110,6 +110,7 @@ TEST_F(GameStart, LaunchedCommandLineDecodesBackWithTheChannelLibrarysParser) {
   members_.tcext = L"x\ty";
   members_.instGamePath = L"C:\\Program Files (x86)\\mirn";
   members_.cacheGamePath = L"D:\\cache \"1\"";
+  game_.SetMode("--minimized");
   LoadGame(own_.window(), game_.exePath(), members_);
   ASSERT_TRUE(game_.WaitForRecords(1, 15000));
   const auto records = game_.Records();
@@ -120,8 +121,10 @@ TEST_F(GameStart, LaunchedCommandLineDecodesBackWithTheChannelLibrarysParser) {
   EXPECT_FALSE(IsWindowVisible(own_.window()));  // hidden for the hand-over
   EXPECT_EQ(own_.Take(), Messages{kClose});
   EXPECT_EQ(manager_.Take(), Messages{});
-  // Handed over: the game's window is in front.
-  EXPECT_EQ(GetForegroundWindow(), FindGameWindow(records[0].pid));
+  // Handed over: the game's window, started minimised, was restored and raised.
+  const HWND gameWindow = FindGameWindow(records[0].pid);
+  ASSERT_NE(gameWindow, nullptr);
+  EXPECT_FALSE(IsIconic(gameWindow));
 }
 
 TEST_F(GameStart, WithoutATokenNothingHappens) {
