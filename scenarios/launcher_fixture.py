@@ -87,6 +87,13 @@ class StandIn:
             return []
         return [json.loads(line) for line in self.records_file.read_text(encoding="utf-8").splitlines() if line]
 
+    def wait_records(self, count, timeout=10):
+        """The records once there are `count` of them: posted messages arrive later."""
+        deadline = time.monotonic() + timeout
+        while len(self.records()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.records()
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()

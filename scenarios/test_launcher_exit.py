@@ -143,7 +143,7 @@ def test_second_start_wakes_the_first_and_reads_nothing(launcher):
     first = launcher.stand_in("first_launcher.exe", title="Mirnhold", mutex="mirn_main.exe")
     proc = launcher.run('{"type":1}')
     assert proc.returncode == 0
-    assert first.records() == [{"msg": WM_SHOW_MAIN_WND, "wparam": 0, "lparam": 0}]
+    assert first.wait_records(1) == [{"msg": WM_SHOW_MAIN_WND, "wparam": 0, "lparam": 0}]
     assert client.records() == []
     messages = [line.split("] : ", 1)[1] for line in launcher.log_lines()]
     assert messages[1:] == ["CreateMutex ERROR_ALREADY_EXISTS:mirn_main.exe", "FindWindow:Mirnhold"]
