@@ -48,6 +48,14 @@ TEST(DownloadPage, DotsCycle) {
   EXPECT_EQ(DownloadDotsText(counter), base + L".");
 }
 
+TEST(DownloadPage, BackgroundByGameCode) {
+  EXPECT_EQ(DownloadBackgroundFor(L"pov"), L"pov_download_bk.jpg");
+  EXPECT_EQ(DownloadBackgroundFor(L"derk"), L"derk_download_bk.jpg");
+  EXPECT_EQ(DownloadBackgroundFor(L"lusp"), L"lusp_download_bk.jpg");
+  EXPECT_EQ(DownloadBackgroundFor(L"mirn"), L"");
+  EXPECT_EQ(DownloadBackgroundFor(L"POV"), L"");
+}
+
 TEST(DownloadPage, RegisterDir) {
   EXPECT_EQ(RegisterDirFor(L"D:\\Games", L"C:\\Program Files (x86)", L"mirn"), L"D:\\Games\\mirn");
   EXPECT_EQ(RegisterDirFor(L"", L"C:\\Program Files (x86)", L"mirn"), L"C:\\Program Files (x86)\\mirn");

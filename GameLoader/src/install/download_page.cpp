@@ -15,6 +15,18 @@ std::wstring DownloadDotsText(int& counter) {
   return kDownloadingText + std::wstring(dots, L'.');
 }
 
+std::wstring DownloadBackgroundFor(const std::wstring& gameCode) {
+  static const wchar_t* const kTable[][2] = {
+      {L"pov", L"pov_download_bk.jpg"},
+      {L"derk", L"derk_download_bk.jpg"},
+      {L"lusp", L"lusp_download_bk.jpg"},
+  };
+  for (const auto& row : kTable) {
+    if (gameCode == row[0]) return row[1];
+  }
+  return {};
+}
+
 std::wstring RegisterDirFor(const std::wstring& instGamePath, const std::wstring& programFilesX86Dir,
                             const std::wstring& gameCode) {
   return (instGamePath.empty() ? programFilesX86Dir : instGamePath) + L"\\" + gameCode;

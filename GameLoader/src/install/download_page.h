@@ -23,6 +23,10 @@ ProgressStep DownloadProgressStep(int current, int requested, int minimum, int m
 // again; `counter` (0, 1, 2) moves on.
 std::wstring DownloadDotsText(int& counter);
 
+// The download page's background image for a game code ("pov", "derk",
+// "lusp"); empty when the skin's own background stays (as for "mirn").
+std::wstring DownloadBackgroundFor(const std::wstring& gameCode);
+
 // `instGamePath` when given, else the 32-bit Program Files folder; then "\"
 // and the game code.
 std::wstring RegisterDirFor(const std::wstring& instGamePath, const std::wstring& programFilesX86Dir,
