@@ -45,9 +45,14 @@ class PrivateWine:
 
     def set_shell_folder(self, name, path):
         """Points a user shell folder ("Local AppData", "Personal") at `path`."""
-        proc = self.run("reg", ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ",
-                                "/d", winpath(path), "/f"])
-        assert proc.returncode == 0, proc.stderr
+        # Wine's reg.exe now and then fails without a word on a busy machine: try again.
+        for _ in range(3):
+            proc = self.run("reg", ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ",
+                                    "/d", winpath(path), "/f"])
+            if proc.returncode == 0:
+                return
+            time.sleep(0.5)
+        assert proc.returncode == 0, (proc.returncode, proc.stdout, proc.stderr)
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env)
