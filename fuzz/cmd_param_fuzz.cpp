@@ -8,10 +8,10 @@
 
 #include <json/reader.h>
 
-#include "cmd_text.h"
-#include "game_exit_command.h"
-#include "log_redact.h"
-#include "text_replace.h"
+#include "core/cmd_text.h"
+#include "core/game_exit_command.h"
+#include "core/log_redact.h"
+#include "core/text_replace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cmd_text.h"
+#include "core/cmd_text.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
-#include "cmd_param.h"
-#include "code_page.h"
+#include "core/cmd_param.h"
+#include "core/code_page.h"
 
 namespace {
 

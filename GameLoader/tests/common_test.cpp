@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "code_page.h"
-#include "known_folders.h"
-#include "shortcut.h"
+#include "core/code_page.h"
+#include "core/known_folders.h"
+#include "core/shortcut.h"
 #include "test_folder.h"
-#include "text_replace.h"
+#include "core/text_replace.h"
 
 namespace {
 

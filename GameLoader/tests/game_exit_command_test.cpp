@@ -1,10 +1,10 @@
-#include "game_exit_command.h"
+#include "core/game_exit_command.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "exit_notice.h"
+#include "core/exit_notice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "install_registry.h"
+#include "core/install_registry.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "log_format.h"
+#include "core/log_format.h"
 
 #include <gtest/gtest.h>
 
-#include "log_redact.h"
+#include "core/log_redact.h"
 
 namespace {
 

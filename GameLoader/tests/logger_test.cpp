@@ -1,8 +1,8 @@
-#include "logger.h"
+#include "core/logger.h"
 
 #include <gtest/gtest.h>
 
-#include "code_page.h"
+#include "core/code_page.h"
 #include "test_folder.h"
 
 namespace {

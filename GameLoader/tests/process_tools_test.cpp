@@ -1,8 +1,8 @@
-#include "process_tools.h"
+#include "core/process_tools.h"
 
 #include <gtest/gtest.h>
 
-#include "general_process.h"
+#include "core/general_process.h"
 #include "test_folder.h"
 
 namespace {

@@ -1,0 +1,132 @@
+#include "core/logger.h"
+
+#include <windows.h>
+#include <psapi.h>
+#include <share.h>
+#include <shlobj.h>
+#include <wtsapi32.h>
+
+#include "core/code_page.h"
+#include "core/log_redact.h"
+#include "core/win_handle.h"
+
+std::string& LoggerDirectory() {
+  static std::string directory;
+  return directory;
+}
+
+bool DirectoryExists(const std::wstring& path) {
+  if (path.empty()) return false;
+  std::wstring p = path;
+  if (p.back() == L'\\') p.pop_back();
+  const DWORD attributes = GetFileAttributesW(p.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+std::optional<std::string> ConsoleUserDocuments() {
+  const DWORD session = WTSGetActiveConsoleSessionId();
+  if (session == 0xFFFFFFFF) return std::nullopt;
+  HANDLE rawToken = nullptr;
+  if (!WTSQueryUserToken(session, &rawToken) || !rawToken) return std::nullopt;
+  UniqueHandle token(rawToken);
+  PIDLIST_ABSOLUTE list = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, token.get(), 0, &list)) && list) {
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetPathFromIDListW(list, path)) folder = UnicodeToMultiByte(CP_THREAD_ACP, path) + "\\";
+    CoTaskMemFree(list);
+  }
+  return folder;
+}
+
+LogTime LocalNow() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+std::string ModuleBaseName() {
+  char name[260] = {};
+  const DWORD length = K32GetModuleBaseNameA(GetCurrentProcess(), nullptr, name, sizeof name);
+  return std::string(name, length);
+}
+
+}  // namespace
+
+Logger::Environment Logger::SystemEnvironment() {
+  return {ConsoleUserDocuments, [] { return DirectoryExists(L"D:\\"); }, LocalNow, ModuleBaseName()};
+}
+
+Logger& Logger::Instance() {
+  static Logger logger(LoggerDirectory(), SystemEnvironment());
+  return logger;
+}
+
+bool Logger::ProbeDirectory() const {
+  // Created anew and deleted again: only whether the folder takes a file matters.
+  const std::string probe = directory_ + "debug.txt";
+  UniqueFileHandle file(CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  file.close();
+  DeleteFileA(probe.c_str());
+  return true;
+}
+
+Logger::Logger(std::string directory, Environment environment)
+    : directory_(std::move(directory)), environment_(std::move(environment)) {
+  bool probed = ProbeDirectory();
+  if (!probed && environment_.consoleUserDocuments) {
+    if (const std::optional<std::string> documents = environment_.consoleUserDocuments()) {
+      directory_ = *documents;
+      probed = ProbeDirectory();
+    }
+  }
+  const std::string path = directory_ + environment_.moduleBaseName;
+  if (probed) {
+    open(path, kFile | kStderr | kDebugger);
+  } else if (environment_.driveDExists && environment_.driveDExists()) {
+    open(path, kStderr | kDebugger);
+  }
+}
+
+Logger::~Logger() {
+  if (stream_) std::fclose(stream_);
+}
+
+void Logger::open(const std::string& path, int sinks) {
+  fileLevel_ = stderrLevel_ = debugLevel_ = 2;
+  if ((sinkFlags_ & kFile) && stream_) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (fileName_ != path) fileName_ = DatedLogFileName(path, environment_.now());
+  if (sinks & kFile) stream_ = _fsopen(fileName_.c_str(), "a", _SH_DENYNO);
+  sinkFlags_ = sinks;
+  initialised_ = true;
+}
+
+void Logger::writeW(unsigned level, const char* sourceFile, int line, const char* function,
+                    const std::wstring& message) {
+  write(level, sourceFile, line, function, UnicodeToMultiByte(CP_THREAD_ACP, message));
+}
+
+void Logger::write(unsigned level, const char* sourceFile, int line, const char* function,
+                   const std::string& message) {
+  if (!initialised_) return;
+  const std::string text =
+      RedactForLog(FormatLogLine(environment_.now(), sourceFile, line, function, message));
+  std::lock_guard<std::mutex> hold(lock_);
+  if ((sinkFlags_ & kFile) && level <= fileLevel_ && stream_) {
+    std::fputs(text.c_str(), stream_);
+    std::fputc('\n', stream_);
+    std::fflush(stream_);
+  }
+  if ((sinkFlags_ & kStderr) && level <= stderrLevel_) {
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if ((sinkFlags_ & kDebugger) && level <= debugLevel_) OutputDebugStringA((text + "\r\n").c_str());
+}

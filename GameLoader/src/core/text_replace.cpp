@@ -1,0 +1,17 @@
+#include "core/text_replace.h"
+
+void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
+  if (from.empty()) return;  // would never advance
+  size_t position = 0;
+  while ((position = text.find(from, position)) != std::wstring::npos) {
+    text.replace(position, from.size(), to);
+    position += to.size();
+  }
+}
+
+std::wstring InstallDirFromDisplayIcon(std::wstring displayIcon) {
+  ReplaceAll(displayIcon, L"/", L"\\");
+  const size_t slash = displayIcon.rfind(L'\\');
+  if (slash != std::wstring::npos) displayIcon.erase(slash + 1);
+  return displayIcon;
+}

@@ -1,4 +1,0 @@
-#include "launcher_globals.h"
-
-HINSTANCE g_hInstance = nullptr;
-HANDLE g_hKillDoneEvent = nullptr;
