@@ -137,3 +137,121 @@ def test_success_game_data_session_and_request(game, platform_server):
     assert (second["channel"], second["game_id"], second["sdk_type"]) == ("tarno", "101", "1")
     assert "user_bind_phone_url-----http://127.0.0.1/bind?a=1&user_id=&game_id=101&pf_game_id=201&package_id=301" \
         in game.log_lines()
+
+
+# ---- every channel: launch text -> request, session and answer ------------------------
+
+def jwt(payload):
+    part = base64.urlsafe_b64encode(json.dumps(payload).encode()).decode().rstrip("=")
+    return "eyJhbGciOiJIUzI1NiJ9." + part + ".c2ln"
+
+
+XL_DATA = jwt({"vip_info": {"level": 5}})
+CLOSED_PORT = 1  # nothing listens there: the hall link is tried and breaks
+SECTION = "[{0}]\nchannel={1}\ngame_id={2}\ngame_name=mirn\npf_game_id=2{2}\npackage_id=3{2}\n"
+FEIHUO_JSON = '{"uid":3000000000,"token":"ft","sid":2,"channel_id":5,"time":1700000000,"sign":"fs"}'
+
+# id, launch text, fakes, config sections, env, init answer data,
+# request members expected / absent, answer channel name, user id in step "10", game data members
+CHANNEL_CASES = [
+    dict(id="0 none", launch="hello world", request={}, absent=["channel"], channel="", user=""),
+    dict(id="1 qqgame", launch=f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame,game_id:11",
+         request={"id": "OPENID1", "key": "K1", "pfkey": "PK1", "channel": "qqgame", "game_id": "11"},
+         channel="qqgame", user="OPENID1"),
+    dict(id="2 360 box", launch="360GameContext extraInfo:user_id:U2,channel:game360,game_id:22",
+         request={"user_id": "U2", "channel": "game360", "game_id": "22"}, channel="game360", user=""),
+    dict(id="3 xunlei", launch=f"xlData={XL_DATA} userId=U3 gameId=G3 ext=channel%3Dxunlei%2Cgame_id%3D33",
+         fakes=["xunlei"], request={"xlData": XL_DATA, "userId": "U3", "gameId": "G3", "channel": "xunlei",
+                                    "game_id": "33"},
+         channel="xunlei", user="U3", game_data={"xunlei_viplv": "5"},
+         fake_calls=["XL_Report game=G3 user=U3 action=3 params=(null)",
+                     "XL_Report game=G3 user=U3 action=4 params=(null)", "XL_UserAuthentic window_pid="]),
+    dict(id="4 steam", launch="steamid=1", sections="[Steam]\n", request={}, absent=["channel", "steamid"],
+         channel="", user=""),
+    dict(id="5 zhengu", launch="channel=zhengu_pc&game_id=1&package_id=2&tf_planid=3&tpl_id=4&game_name=abc"
+                              "&pf_game_id=5&user_id=U5",
+         request={"channel": "zhengu_pc", "tf_planid": "3", "game_name": "abc", "user_id": "U5"},
+         channel="zhengu_pc", user="U5"),
+    dict(id="6 lenovo", launch="channel=lenovo_pc&user_id=U6&game_id=66",
+         request={"channel": "lenovo_pc", "user_id": "U6"}, channel="lenovo_pc", user="U6"),
+    dict(id="7 360 rg", launch="channel=game360rg&user_id=U7&game_id=77", fakes=["pay360"],
+         answer_data={"channel_init_params": {"appid": "A7", "qid": "3000000000"}},
+         request={"channel": "game360rg", "user_id": "U7"}, channel="game360rg", user="U7",
+         fake_calls=["SDK360_Init size=268 appid=A7 qid=3000000000"]),
+    dict(id="8 swjoy", launch="channel=swjoy_pc&game_id=88&user_id=U8",
+         request={"channel": "swjoy_pc", "user_id": "U8"}, channel="swjoy_pc", user=""),
+    dict(id="9 360 engine", launch="", fakes=["engine"],
+         env={"FAKE_ENGINE_EXTS": "channel=360plu,game_id=99,server_id=7,qid=Q9", "FAKE_ENGINE_SKEY": "sk9"},
+         request={"channel": "360plu", "game_id": "99", "game360plu_server_id": "7", "qid": "Q9"},
+         absent=["server_id"], channel="360plu", user="", game_data={"server_id": "sk9"}),
+    dict(id="10 tarno", launch=TARNO_LAUNCH, sections=TARNO_SECTION,
+         request={"token": "tok-secret-1", "channel": "tarno"}, channel="tarno", user=""),
+    dict(id="11 iqiyi", launch="agent=iqiyi&user_id=U11&game_id=1011&server_id=3&time=1700000000&sign=sg11",
+         fakes=["iqiyi"], env={"FAKE_IQIYI_INIT": "-1"}, sections=SECTION.format("iqiyi_pc", "iqiyi", "111"),
+         request={"channel": "iqiyi", "game_id": "111", "game_name": "mirn", "pf_game_id": "2111",
+                  "package_id": "3111", "user_id": "U11", "agent": "iqiyi", "iqiyi_game_id": "1011",
+                  "iqiyi_server_id": "3", "time": "1700000000", "sign": "sg11"},
+         absent=["server_id"], channel="iqiyi", user="U11",
+         fake_calls=["Init_iqiyi_gamesdk user=U11 user_len=3 game=1011 sign=sg11 sign_len=4 server=3"]),
+    dict(id="12 feihuo", launch="game.exe --parameters=" + FEIHUO_JSON,
+         sections=SECTION.format("feihuo_pc", "feihuo", "121"),
+         request={"channel": "feihuo", "game_id": "121", "uid": "3000000000", "token": "ft", "sid": "2",
+                  "channel_id": "5", "slug": "mirn", "time": "1700000000", "sign": "fs"},
+         channel="feihuo", user="3000000000"),
+    dict(id="12 feihuo bare words", launch="--parameters={uid:77,token:ft,channel_id:c9}",
+         sections=SECTION.format("feihuo_pc", "feihuo", "121"),
+         request={"uid": "77", "token": "ft", "sid": "1", "channel_id": "c9", "time": "", "sign": ""},
+         channel="feihuo", user="77"),
+    dict(id="12 feihuo without parameters", launch="game.exe",
+         sections=SECTION.format("feihuo_pc", "feihuo", "121"),
+         request={"uid": "", "token": "", "sid": "1", "channel_id": "", "time": "", "sign": ""},
+         channel="feihuo", user=""),
+    dict(id="13 45yx", launch="channel=game45yxpc&uid=U13", request={"uid": "U13"}, channel="game45yxpc",
+         user="U13"),
+    dict(id="14 9hou", launch="channel=game9houpc&uid=U14", request={"uid": "U14"}, channel="game9houpc",
+         user="U14"),
+    dict(id="15 ku25", launch="channel=ku25_pc&server_id=7&uid=U15", request={"ku25_server_id": "7", "uid": "U15"},
+         absent=["server_id"], channel="ku25_pc", user="U15"),
+    dict(id="15 ku25 key not at a pair start", launch="channel=ku25_pc&xserver_id=1&server_id=7",
+         request={"xserver_id": "1", "server_id": "7"}, absent=["ku25_server_id"], channel="ku25_pc", user=""),
+]
+
+
+@pytest.mark.parametrize("case", CHANNEL_CASES, ids=[c["id"] for c in CHANNEL_CASES])
+def test_each_channel_sends_its_channel_data_and_succeeds(game, platform_server, case):
+    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
+                                             "data": case.get("answer_data", {})})
+    configure(game, platform_server.config(), case.get("sections", ""))
+    for fake in case.get("fakes", []):
+        game.add_fake(fake)
+    lines = run_init(game, case["launch"], env=case.get("env"))
+
+    assert brief(lines) == [("QO_INIT", 0, "初始化成功", case["channel"])]
+    biz = init_request(platform_server)
+    assert {k: biz.get(k) for k in case["request"]} == case["request"]
+    assert [k for k in case.get("absent", []) if k in biz] == []
+    assert [(s["step"], s["user_id"], s["sdk_type"]) for s in steps(platform_server)] == [
+        ("10", case["user"], "1")] * 2
+    data = json.loads(lines[0]["data"])
+    assert list(data) == GAME_DATA_MEMBERS
+    expected_data = {"server_id": "", "xunlei_viplv": "", "channel": case["channel"], "client": ""}
+    expected_data.update(case.get("game_data", {}))
+    assert {k: data[k] for k in GAME_DATA_MEMBERS[1:]} == expected_data
+    calls = game.fake_calls()
+    for expected, actual in zip(case.get("fake_calls", []), calls):
+        assert actual.startswith(expected)
+    assert len(calls) >= len(case.get("fake_calls", []))
+
+
+def test_hall_token_only_for_the_channel_name_qqgame(game, platform_server):
+    # Detected as the hall channel, but named otherwise: no hall token in the key.
+    configure(game, platform_server.config())
+    lines = run_init(game, f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:other")
+    assert token_fields(json.loads(lines[0]["data"])["callback_key"])[11] == ""
+
+
+def test_hall_token_of_the_qqgame_channel_carries_id_and_key(game, platform_server):
+    configure(game, platform_server.config())
+    lines = run_init(game, f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame")
+    hall_token = token_fields(json.loads(lines[0]["data"])["callback_key"])[11]
+    assert token_fields(hall_token) == ["OPENID1", "K1"]
