@@ -255,3 +255,113 @@ def test_hall_token_of_the_qqgame_channel_carries_id_and_key(game, platform_serv
     lines = run_init(game, f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame")
     hall_token = token_fields(json.loads(lines[0]["data"])["callback_key"])[11]
     assert token_fields(hall_token) == ["OPENID1", "K1"]
+
+
+# ---- the channels' own failures -----------------------------------------------------------
+
+def success(channel):
+    return ("QO_INIT", 0, "初始化成功", channel)
+
+
+RG_LAUNCH = "channel=game360rg&user_id=U7"
+RG_DATA = {"channel_init_params": {"appid": "A7", "qid": "42"}}
+IQIYI_LAUNCH = "agent=iqiyi&user_id=U11&game_id=1011&server_id=3&sign=sg11"
+IQIYI_SECTION = SECTION.format("iqiyi_pc", "iqiyi", "111")
+IQIYI_REFUSED = ("QO_INIT", 200, "未成年人不允许登录", "iqiyi")
+IQIYI_ERROR = ("QO_INIT", 200, "iQiyi PC初始化异常", "iqiyi")
+
+# id, launch, fakes, sections, env, init answer data, answers, step count (None: no request at all)
+CHANNEL_FAULTS = [
+    dict(id="10 section incomplete", launch=TARNO_LAUNCH, sections="[tarno_pc]\nchannel=tarno\n",
+         answers=[("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", ""), success("")], steps=2),
+    dict(id="3 authentication refused", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei"],
+         env={"FAKE_XL_USERAUTHENTIC": "0"},
+         answers=[("QO_EXIT", 0, "退出游戏", ""), success("")], steps=2),
+    dict(id="3 launcher library missing", launch="userId=U3 gameId=G3 xlData=x", answers=[success("")], steps=2),
+    dict(id="3 launcher without XL_Report", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei_no_report"],
+         answers=[success("")], steps=2),
+    dict(id="7 kit missing", launch=RG_LAUNCH, answer_data=RG_DATA,
+         answers=[("QO_INIT", 200, "初始化失败，无法加载 SDK DLL", "")], steps=1),
+    dict(id="7 kit entry missing", launch=RG_LAUNCH, fakes=["pay360_no_async"], answer_data=RG_DATA,
+         answers=[("QO_INIT", 200, "初始化失败，无法获取函数地址", "")], steps=1),
+    dict(id="7 kit init refused", launch=RG_LAUNCH, fakes=["pay360"], env={"FAKE_360SDK_INIT_RESULT": "5"},
+         answer_data=RG_DATA, answers=FAILED, steps=1),
+    dict(id="7 answer without appid", launch=RG_LAUNCH, fakes=["pay360"],
+         answer_data={"channel_init_params": {"qid": "42"}}, answers=FAILED, steps=1),
+    dict(id="7 qid not a number", launch=RG_LAUNCH, fakes=["pay360"],
+         answer_data={"channel_init_params": {"appid": "A7", "qid": "4x2"}}, answers=FAILED, steps=1),
+    dict(id="7 qid as a number", launch=RG_LAUNCH, fakes=["pay360"],
+         answer_data={"channel_init_params": {"appid": "A7", "qid": 42}}, answers=FAILED, steps=1),
+    dict(id="11 minor refused", launch=IQIYI_LAUNCH, fakes=["iqiyi"], sections=IQIYI_SECTION,
+         env={"FAKE_IQIYI_INIT": "-2"}, answers=[IQIYI_REFUSED], steps=None),
+    dict(id="11 game_id not a number", launch="agent=iqiyi&user_id=U11&game_id=abc", fakes=["iqiyi"],
+         sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None),
+    dict(id="11 server_id beyond 32 bits", launch="agent=iqiyi&user_id=U11&game_id=1&server_id=2147483648",
+         fakes=["iqiyi"], sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None),
+    dict(id="11 sdk missing goes on", launch=IQIYI_LAUNCH, sections=IQIYI_SECTION,
+         answers=[success("iqiyi")], steps=2),
+    dict(id="11 sdk entry missing goes on", launch=IQIYI_LAUNCH, fakes=["iqiyi_no_init"], sections=IQIYI_SECTION,
+         answers=[success("iqiyi")], steps=2),
+    dict(id="11 adult", launch=IQIYI_LAUNCH, fakes=["iqiyi"], sections=IQIYI_SECTION,
+         env={"FAKE_IQIYI_INIT": "-1"}, answers=[success("iqiyi")], steps=2),
+    dict(id="1 hall port not a number", launch="-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:abc,channel:qqgame",
+         answers=[success("qqgame")], steps=2),
+    dict(id="1 hall id missing", launch="-x extraInfo:key:K1,pfkey:PK1,port:4000,channel:qqgame",
+         answers=[success("qqgame")], steps=2),
+    dict(id="1 hall port out of range", launch="-x extraInfo:id:O1,key:K1,pfkey:PK1,port:70000,channel:qqgame",
+         answers=[success("qqgame")], steps=2),
+]
+
+
+@pytest.mark.parametrize("case", CHANNEL_FAULTS, ids=[c["id"] for c in CHANNEL_FAULTS])
+def test_channel_failures_answer_exactly(game, platform_server, case):
+    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
+                                             "data": case.get("answer_data", {})})
+    configure(game, platform_server.config(), case.get("sections", ""))
+    for fake in case.get("fakes", []):
+        game.add_fake(fake)
+    lines = run_init(game, case["launch"], env=case.get("env"))
+    assert brief(lines) == case["answers"]
+    if case["steps"] is None:
+        assert platform_server.requests() == []
+    else:
+        assert [s["step"] for s in steps(platform_server)] == ["10"] * case["steps"]
+        assert len(platform_server.requests("init", "index")) == 1
+
+
+def test_kit_refusal_releases_the_kit(game, platform_server):
+    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok", "data": RG_DATA})
+    configure(game, platform_server.config())
+    game.add_fake("pay360")
+    run_init(game, RG_LAUNCH, env={"FAKE_360SDK_INIT_RESULT": "5"})
+    lines = game.log_lines()
+    assert ["dwSize: 268", "wszAppId: A7", "u64Qid: 42", "pSDK360_Init result: 5"] == [
+        l for l in lines if l.startswith(("dwSize", "wszAppId", "u64Qid", "pSDK360_Init"))]
+
+
+def test_tarno_config_missing_beside_the_program(game, platform_server, tmp_path):
+    # The channel comes from the configuration file in the current folder; the
+    # program folder's file has no [tarno_pc] section.
+    configure(game, platform_server.config())
+    elsewhere = tmp_path / "cwd"
+    elsewhere.mkdir()
+    (elsewhere / "QOSdk_config.ini").write_text(TARNO_SECTION, encoding="utf-8")
+    lines = run_init(game, TARNO_LAUNCH, cwd=elsewhere)
+    assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", ""), success("")]
+    assert init_request(platform_server)["token"] == "tok-secret-1"
+
+
+def test_null_launch_text_counts_as_empty(game, platform_server):
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines = run_init(game, None)
+    assert brief(lines) == SUCCESS_TARNO
+    assert "QO_INIT----strtemp----:" in game.log_lines()
+
+
+def test_tarno_values_reach_the_request_as_utf8(game, platform_server):
+    # Written in the players' ANSI code page (936), as the platform ships it.
+    text = "[setting]\ndebug=1\n" + platform_server.config() + TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名")
+    (game.root / "QOSdk_config.ini").write_bytes(text.encode("gbk"))
+    lines = run_init(game, TARNO_LAUNCH)
+    assert brief(lines) == SUCCESS_TARNO
+    assert init_request(platform_server)["game_name"] == "游戏名"
