@@ -4,10 +4,13 @@ exactly and in order, on every fault. One game process per case: the session
 never resets inside a process."""
 import base64
 import json
+import shutil
 import socket
+import time
 
 import pytest
 
+from conftest import built, run_windows, winpath
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 TOKEN_KEY = "Tk-0123456x"  # 11 printable ASCII characters
@@ -112,6 +115,26 @@ def test_platform_down_gives_one_failure_and_one_step_attempt(game):
     lines = run_init(game, TARNO_LAUNCH)
     assert brief(lines) == FAILED
     assert sum(l.startswith("curl_easy_perform() 失败: ") for l in game.log_lines()) == 2  # step "10", init
+
+
+@pytest.mark.parametrize("answer", [{"kind": "silent"}, {"kind": "plain", "code": 0, "msg": "ok", "data": {},
+                                               "delay": 10}], ids=["never answers", "answers too late"])
+def test_stalled_platform_gives_one_failure_within_the_time_out(tmp_path, platform_server, answer):
+    # QO_INIT in a process of the static core, whose transport time-outs can be lowered.
+    platform_server.script("init", "index", answer)
+    folder = tmp_path / "probe"
+    folder.mkdir()
+    shutil.copy(built("fixtures/api_probe/api_probe.exe"), folder / "api_probe.exe")
+    (folder / "QOSdk_config.ini").write_text("[setting]\ndebug=1\n" + platform_server.config(), encoding="utf-8")
+    out = folder / "answers.txt"
+    started = time.monotonic()
+    proc = run_windows(folder / "api_probe.exe", ["--timeouts", "1000", "1500", "--out", winpath(out), "init",
+                                                  "channel=ku25_pc&uid=U15"], cwd=folder)
+    elapsed = time.monotonic() - started
+    assert proc.returncode == 0, proc.stderr
+    assert out.read_text(encoding="utf-8").splitlines() == ["QO_INIT\t200\t初始化失败\t"]
+    assert elapsed < 9
+    assert [s["biz"]["step"] for s in platform_server.requests("client", "sdk_step_report")] == ["10"]
 
 
 def test_success_game_data_session_and_request(game, platform_server):
