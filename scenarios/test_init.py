@@ -388,3 +388,57 @@ def test_tarno_values_reach_the_request_as_utf8(game, platform_server):
     lines = run_init(game, TARNO_LAUNCH)
     assert brief(lines) == SUCCESS_TARNO
     assert init_request(platform_server)["game_name"] == "游戏名"
+
+
+# ---- delivery to the game's callback, through QO_INIT ---------------------------------------
+
+def test_without_a_callback_nothing_is_delivered_and_one_line_logged(game, platform_server):
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines, proc = game.run(["QO_INIT", TARNO_LAUNCH])
+    assert proc.returncode == 0, proc.stderr
+    assert lines == [{"done": True}]
+    log = game.log_lines()
+    assert log.count("initCallBack-----") == 1
+    assert not [l for l in log if l.startswith(("qo_callback", "initCallBack type:"))]
+    assert len(platform_server.requests("init", "index")) == 1  # the work is done all the same
+
+
+def test_a_second_registration_takes_over(game, platform_server):
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines = run_init(game, TARNO_LAUNCH, ["RegisterCallback", "second"], ["QO_INIT", TARNO_LAUNCH])
+    assert [(l.get("receiver"), l["code"]) for l in lines if "type" in l] == [(None, 0), ("second", 0)]
+
+
+def test_a_null_registration_silences_the_answers(game, platform_server):
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines = run_init(game, TARNO_LAUNCH, ["RegisterCallback", "null"], ["QO_INIT", TARNO_LAUNCH])
+    assert brief(lines) == SUCCESS_TARNO  # only the first QO_INIT's
+    assert len(platform_server.requests("init", "index")) == 2
+
+
+def test_only_the_init_answer_carries_the_channel_name(game, platform_server):
+    configure(game, platform_server.config())
+    game.add_fake("xunlei")
+    lines = run_init(game, "userId=U3 gameId=G3 xlData=x ext=channel%3Dxunlei", env={"FAKE_XL_USERAUTHENTIC": "0"})
+    assert brief(lines) == [("QO_EXIT", 0, "退出游戏", ""), success("xunlei")]
+    assert len({l["thread"] for l in lines if "type" in l}) == 1  # both on the calling thread
+
+
+def test_a_long_message_arrives_whole(game, platform_server):
+    message = "长" * 40000 + "x" * 25536  # 65536 characters, more than 128 KiB of UTF-8
+    platform_server.script("init", "index", {"kind": "plain", "code": 4001, "msg": message})
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines = run_init(game, TARNO_LAUNCH)
+    assert brief(lines) == [("QO_INIT", 4001, message, "")]
+
+
+def test_exports_called_from_inside_the_init_callback(game, platform_server):
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines = run_init(game, TARNO_LAUNCH, ["inside_next_callback", "QO_GET_CHANNEL"], ["QO_INIT", TARNO_LAUNCH],
+                     ["inside_next_callback", "QO_INIT", "channel=ku25_pc&uid=U15"], ["QO_INIT", TARNO_LAUNCH])
+    shapes = [("call", l["call"], l["result"]) if "call" in l else ("answer", l["code"], l["channel"]) for l in lines]
+    assert shapes == [("answer", 0, "tarno"),
+                      ("answer", 0, "tarno"), ("call", "QO_GET_CHANNEL", "tarno"),
+                      # the nested initialisation answers inside the outer answer's call
+                      ("answer", 0, "tarno"), ("answer", 0, "ku25_pc")]
+    assert len(platform_server.requests("init", "index")) == 4
