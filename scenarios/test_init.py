@@ -11,6 +11,7 @@ import time
 import pytest
 
 from conftest import built, run_windows, winpath
+from hall_fixture import start_hall  # noqa: F401
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 TOKEN_KEY = "Tk-0123456x"  # 11 printable ASCII characters
@@ -442,3 +443,59 @@ def test_exports_called_from_inside_the_init_callback(game, platform_server):
                       # the nested initialisation answers inside the outer answer's call
                       ("answer", 0, "tarno"), ("answer", 0, "ku25_pc")]
     assert len(platform_server.requests("init", "index")) == 4
+
+
+# ---- channel 1: the hall link, and unloading while it lives -----------------------------------
+
+PAY_CLOSE = '{"cmd":"pay_close"}'
+
+
+def hall_launch(openid, port):
+    return f"-x extraInfo:id:{openid},key:K1,pfkey:PK1,port:{port},channel:qqgame"
+
+
+def test_init_starts_the_hall_link_with_the_encoded_openid(game, platform_server, start_hall):
+    hall = start_hall({"connections": [[{"text": PAY_CLOSE}]]})
+    configure(game, platform_server.config())
+    lines = run_init(game, hall_launch("OPEN#1?x", hall.port), ["pump", 2500])
+    assert brief(lines) == [success("qqgame")]
+    assert [e["path"] for e in hall.events("connect")] == ["/websocket/OPEN%231%3Fx"]
+    assert [s["step"] for s in steps(platform_server)] == ["10", "10", "20", "80"]
+    assert f"port-----{hall.port}" in game.log_lines()
+
+
+def test_a_live_hall_link_keeps_the_library_mapped_after_the_games_unload(game, platform_server, start_hall):
+    # The hall sends its notice only after the game has freed the library.
+    hall = start_hall({"connections": [[{"sleep": 2.5}, {"text": PAY_CLOSE}]]})
+    configure(game, platform_server.config())
+    started = time.monotonic()
+    lines = run_init(game, hall_launch("OPENID1", hall.port), ["pump", 1000], ["module_state"], ["unload"],
+                     ["module_state"], ["pump", 3000], ["module_state"])
+    elapsed = time.monotonic() - started
+    before, after_unload, later = [l for l in lines if l.get("call") == "module_state"]
+    (unload,) = [l for l in lines if l.get("call") == "unload"]
+    assert unload["result"] is True and unload["ms"] < 500  # FreeLibrary does not wait for the link
+    # The poll thread holds the library: still mapped, the thread still runs ...
+    assert before["mapped"] and after_unload["mapped"] and later["mapped"]
+    assert after_unload["threads"] == before["threads"] == later["threads"]
+    # ... the socket is still open and the game's thread still handles the events.
+    assert [s["step"] for s in steps(platform_server)] == ["10", "10", "20", "80"]
+    assert "data-----收到pay_close" in game.log_lines()
+    # The process ends without waiting for the link, and that closes the socket.
+    assert elapsed < 4 + 3 + 8
+    deadline = time.monotonic() + 10
+    while not hall.events("closed") and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert len(hall.events("closed")) == 1
+
+
+def test_a_second_init_replaces_the_hall_link(game, platform_server, start_hall):
+    hall = start_hall({})
+    configure(game, platform_server.config())
+    lines = run_init(game, hall_launch("OPENA", hall.port), ["pump", 1000], ["module_state"],
+                     ["QO_INIT", hall_launch("OPENB", hall.port)], ["pump", 1000], ["module_state"])
+    assert brief(lines) == [success("qqgame")] * 2
+    first, second = [l for l in lines if l.get("call") == "module_state"]
+    assert second["threads"] == first["threads"]  # the old poll thread ended
+    assert [e["path"] for e in hall.events("connect")] == ["/websocket/OPENA", "/websocket/OPENB"]
+    assert len(hall.events("closed")) >= 1  # the old link said goodbye
