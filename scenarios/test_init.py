@@ -499,3 +499,56 @@ def test_a_second_init_replaces_the_hall_link(game, platform_server, start_hall)
     assert second["threads"] == first["threads"]  # the old poll thread ended
     assert [e["path"] for e in hall.events("connect")] == ["/websocket/OPENA", "/websocket/OPENB"]
     assert len(hall.events("closed")) >= 1  # the old link said goodbye
+
+
+# ---- no credential of any channel's launch text reaches the debug log in clear -------------------
+
+SECRET_CASES = [
+    dict(id="1 qqgame", launch="-x extraInfo:id:OPENID1,key:SECRETk1,openkey:SECRETok1,pfkey:SECRETpf1,"
+                               f"port:{CLOSED_PORT},channel:qqgame", secrets=["SECRETk1", "SECRETok1", "SECRETpf1"]),
+    dict(id="2 360 box", launch="360GameContext extraInfo:user_id:U2,auth_key:SECRETak2,sign:SECRETsg2",
+         secrets=["SECRETak2", "SECRETsg2"]),
+    dict(id="3 xunlei", launch=f"userId=U3 gameId=G3 xlData={XL_DATA} ext=authKey%3DSECRETak3%2Csign%3DSECRETsg3",
+         fakes=["xunlei"], secrets=[XL_DATA, "SECRETak3", "SECRETsg3"]),
+    dict(id="4 steam", launch="ticket=SECRETtk4", sections="[Steam]\n", secrets=["SECRETtk4"]),
+    dict(id="7 360 rg", launch="channel=game360rg&user_id=U7&sign=SECRETsg7&auth_key=SECRETak7",
+         fakes=["pay360"], answer_data=RG_DATA, secrets=["SECRETsg7", "SECRETak7"]),
+    dict(id="9 360 engine", launch="", fakes=["engine"],
+         env={"FAKE_ENGINE_EXTS": "channel=360plu,qid=Q9,sign=SECRETsg9", "FAKE_ENGINE_SKEY": "SECRETsk9"},
+         secrets=["SECRETsg9"]),  # skey becomes the game data's server_id, shown as such
+    dict(id="10 tarno", launch="--token=SECRETt10 --tokenLogin=SECRETtl10 --tcext=SECRETtc10 --source=desk",
+         sections=TARNO_SECTION, secrets=["SECRETt10", "SECRETtl10", "SECRETtc10"]),
+    dict(id="11 iqiyi", launch="agent=iqiyi&user_id=U11&game_id=1&sign=SECRETsg11", fakes=["iqiyi"],
+         env={"FAKE_IQIYI_INIT": "-1"}, sections=IQIYI_SECTION, secrets=["SECRETsg11"]),
+    dict(id="12 feihuo JSON", launch='--parameters={"uid":1,"token":"SECRETt12","sign":"SECRETsg12"}',
+         sections=SECTION.format("feihuo_pc", "feihuo", "121"), secrets=["SECRETt12", "SECRETsg12"]),
+    dict(id="12 feihuo bare words", launch="--parameters={uid:1,token:SECRETt12b,sign:SECRETsg12b}",
+         sections=SECTION.format("feihuo_pc", "feihuo", "121"), secrets=["SECRETt12b", "SECRETsg12b"]),
+    dict(id="15 ku25", launch="channel=ku25_pc&uid=U15&token=SECRETt15&sign=SECRETsg15",
+         secrets=["SECRETt15", "SECRETsg15"]),
+]
+
+
+# The masking does not yet look into the percent-encoded pairs of the Xunlei
+# "ext" token (ext=authKey%3D...): known leak, for the masking's own hardening.
+SECRET_PARAMS = [pytest.param(c, marks=pytest.mark.xfail(reason="percent-encoded pairs are not masked"))
+                 if c["id"] == "3 xunlei" else c for c in SECRET_CASES]
+
+
+@pytest.mark.parametrize("case", SECRET_PARAMS, ids=[c["id"] for c in SECRET_CASES])
+def test_no_credential_reaches_the_log_in_clear(game, platform_server, case):
+    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
+                                             "data": case.get("answer_data", {})})
+    configure(game, platform_server.config(), case.get("sections", ""))
+    for fake in case.get("fakes", []):
+        game.add_fake(fake)
+    lines = run_init(game, case["launch"], env=case.get("env"))
+    answers = [l for l in lines if l.get("type") == "QO_INIT"]
+    assert [a["code"] for a in answers][-1] == 0
+    callback_key = json.loads(answers[-1]["data"])["callback_key"]
+    assert callback_key
+    log = game.log_path.read_text(encoding="utf-8-sig")
+    assert "QO_INIT----strtemp----:" in log and "payload------1111--:" in log
+    for secret in case["secrets"] + [callback_key]:
+        leaks = [line for line in log.splitlines() if secret in line]
+        assert leaks == [], secret
