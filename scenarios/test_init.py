@@ -464,6 +464,16 @@ def test_init_starts_the_hall_link_with_the_encoded_openid(game, platform_server
     assert f"port-----{hall.port}" in game.log_lines()
 
 
+def test_a_refused_init_starts_no_hall_link(game, platform_server, start_hall):
+    hall = start_hall({})
+    platform_server.script("init", "index", {"kind": "plain", "code": 1001, "msg": "游戏不存在"})
+    configure(game, platform_server.config())
+    lines = run_init(game, hall_launch("OPENID1", hall.port), ["pump", 1500])
+    assert brief(lines) == [("QO_INIT", 1001, "游戏不存在", "")]
+    assert hall.events("connect") == []
+    assert [s["step"] for s in steps(platform_server)] == ["10"]
+
+
 def test_a_live_hall_link_keeps_the_library_mapped_after_the_games_unload(game, platform_server, start_hall):
     # The hall sends its notice only after the game has freed the library.
     hall = start_hall({"connections": [[{"sleep": 2.5}, {"text": PAY_CLOSE}]]})
