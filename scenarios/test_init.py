@@ -433,6 +433,20 @@ def test_a_long_message_arrives_whole(game, platform_server):
     assert brief(lines) == [("QO_INIT", 4001, message, "")]
 
 
+def test_a_data_text_of_more_than_64_kib_arrives_whole(game, platform_server):
+    # The channel name becomes part of the game data and is the answer's channel.
+    name = "渠" * 30000 + "c" * 10000  # 40000 characters, 100000 bytes of UTF-8
+    launch = game.root / "launch.txt"
+    launch.write_text("channel=ku25_pc&uid=U15&channel=" + name, encoding="utf-8")
+    configure(game, platform_server.config())
+    lines = run_init(game, "@" + winpath(launch), ["QO_GET_CHANNEL"])
+    (answer,) = [l for l in lines if "type" in l]
+    assert (answer["code"], answer["channel"]) == (0, name)
+    assert len(answer["data"].encode("utf-8")) > 64 * 1024
+    assert json.loads(answer["data"])["channel"] == name
+    assert lines[-1] == {"call": "QO_GET_CHANNEL", "result": name}
+
+
 def test_exports_called_from_inside_the_init_callback(game, platform_server):
     configure(game, platform_server.config(), TARNO_SECTION)
     lines = run_init(game, TARNO_LAUNCH, ["inside_next_callback", "QO_GET_CHANNEL"], ["QO_INIT", TARNO_LAUNCH],
