@@ -615,3 +615,12 @@ def test_a_second_init_keeps_the_fields_it_does_not_set(game, platform_server):
     assert brief(lines) == [success("ku25_pc"), success("swjoy_pc")]
     # swjoy takes no user id: the one of the first initialisation stays.
     assert [(s["user_id"], s["game_id"]) for s in steps(platform_server)] == [("U15", "5")] * 2 + [("U15", "8")] * 2
+
+
+def test_xunlei_authentication_gets_the_games_main_window(game, platform_server):
+    configure(game, platform_server.config())
+    game.add_fake("xunlei")
+    run_init(game, "userId=U3 gameId=G3 xlData=x", window=True)
+    (auth,) = [c for c in game.fake_calls() if c.startswith("XL_UserAuthentic")]
+    pid = int(auth.split("window_pid=")[1].split()[0])
+    assert pid != 0  # the game host's visible window, not none
