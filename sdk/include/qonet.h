@@ -67,6 +67,24 @@ typedef struct QoNetString {
 /* Stores the callback; a later call replaces it, NULL silences all answers. */
 QONET_API void RegisterCallback(GameCallback callback);
 
+/* Initialises the library for the channel the launch text comes from (UTF-16;
+ * NULL counts as empty) and asks the platform for the game's set-up. The first
+ * argument is never read. Answers QO_TYPE_INIT: code 0 with the game data
+ * {"callback_key","server_id","xunlei_viplv","channel","client"} and the
+ * channel name, or a failure ("xunlei_viplv" is read from the Xunlei
+ * launcher's token without a signature check: grant nothing on it). On the
+ * platform PC channel an incomplete
+ * [tarno_pc] section gives the configuration error first and then the
+ * request's own answer; on the Xunlei channel a refused authentication also
+ * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
+ * messages: the QQ Game hall link hands its events to that thread.
+ * Unloading: the hall link (QQ Game hall channel, started by a successful
+ * QO_INIT) lives until the next QO_INIT replaces it or the process ends, and
+ * its thread keeps the library loaded. FreeLibrary returns at once but leaves
+ * the library mapped and the link working; its events still arrive on the
+ * thread that called QO_INIT. Nothing waits for the link inside the unload. */
+QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
+
 /* The channel name (UTF-8) set by QO_INIT; "" before it. Owned by the library,
  * valid until the next QO_INIT. */
 QONET_API const char* QO_GET_CHANNEL(void);
