@@ -67,6 +67,17 @@ typedef struct QoNetString {
 /* Stores the callback; a later call replaces it, NULL silences all answers. */
 QONET_API void RegisterCallback(GameCallback callback);
 
+/* Initialises the library for the channel the launch text comes from (UTF-16;
+ * NULL counts as empty) and asks the platform for the game's set-up. The first
+ * argument is never read. Answers QO_TYPE_INIT: code 0 with the game data
+ * {"callback_key","server_id","xunlei_viplv","channel","client"} and the
+ * channel name, or a failure. On the platform PC channel an incomplete
+ * [tarno_pc] section gives the configuration error first and then the
+ * request's own answer; on the Xunlei channel a refused authentication also
+ * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
+ * messages: the QQ Game hall link hands its events to that thread. */
+QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
+
 /* Logs the player in with the proof of identity from the launch text; answers
  * QO_LOGIN (data: the platform's user data), then reports the role's login
  * itself (a QO_UPLOAD_ROLE answer the game did not ask for). Starts the
