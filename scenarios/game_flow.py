@@ -48,7 +48,7 @@ def login_data(server):
 
 def role_json(**members):
     """A complete role for QO_UPLOAD_ROLE, members overridden by keyword."""
-    role = {"server_id": "s1", "server_name": "一服", "role_id": "r1", "role_name": "勇者", "role_level": 10,
+    role = {"server_id": "s1", "server_name": "S1", "role_id": "r1", "role_name": "hero", "role_level": 10,
             "vip_level": 1, "guild_name": "g", "guild_id": "gid", "balance": "12.50", "event_type": 2}
     role.update(members)
     return json.dumps(role, ensure_ascii=False, separators=(",", ":"))
