@@ -47,8 +47,10 @@ def login_data(server):
 
 
 def role_json(**members):
-    """A complete role for QO_UPLOAD_ROLE, members overridden by keyword."""
+    """A complete role for QO_UPLOAD_ROLE, members overridden by keyword. Other
+    than ASCII goes as JSON escapes: Wine reads a program's arguments in the
+    Unix locale, which need not be a UTF-8 one here."""
     role = {"server_id": "s1", "server_name": "S1", "role_id": "r1", "role_name": "hero", "role_level": 10,
             "vip_level": 1, "guild_name": "g", "guild_id": "gid", "balance": "12.50", "event_type": 2}
     role.update(members)
-    return json.dumps(role, ensure_ascii=False, separators=(",", ":"))
+    return json.dumps(role, separators=(",", ":"))
