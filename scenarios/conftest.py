@@ -7,6 +7,7 @@ import json
 import os
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -34,8 +35,16 @@ def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-
     full_env = dict(base_env or os.environ)
     full_env["LC_ALL"] = locale  # code page 936, as on the players' systems
     full_env.update(env or {})
-    return subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
-                          capture_output=True, timeout=timeout)
+    # Output goes to files, not pipes: a Wine background process that a program
+    # happens to start inherits them and would hold a pipe open after the
+    # program ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        proc.stdout, proc.stderr = out.read(), err.read()
+    return proc
 
 
 def debug_log_lines(path):
