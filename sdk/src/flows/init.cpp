@@ -124,7 +124,9 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId) {
   SdkSession& session = Session();
   GameData game;
   game.callbackKey = MakeCallbackKey();
-  WriteLog("local callback_key generated: " + game.callbackKey);
+  // The key is a credential, and this line's form ("key generated: value") is
+  // not one the log's masking recognises: the value is hidden here.
+  WriteLog(std::string("local callback_key generated: ") + (game.callbackKey.empty() ? "" : "***"));
   game.serverId = serverId;
   game.xunleiVipLv = session.sXunleiVipLv;
   game.channel = session.sChannel;
