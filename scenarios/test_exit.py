@@ -143,3 +143,20 @@ def test_the_login_timer_is_gone_after_exit(game, platform_server):
     calls = game.fake_calls()
     assert "XL_PlayGame game=g7 server=0 user=x9" in calls
     assert not any(c.startswith("XL_Heartbeat") for c in calls), calls
+
+
+def test_the_360_game_box_gets_the_hand_over(game, platform_server):
+    game.add_fake("launcher360")
+    configure(game, platform_server.config())
+    run_calls(game, ["QO_INIT", "360GameContext -x extraInfo:user_id:U2,auth_key:AK2"], ["QO_EXIT"])
+    assert game.fake_calls() == ["QH_Open360Game"]
+
+
+def test_the_game_engine_is_released(game, platform_server):
+    game.add_fake("engine")
+    configure(game, platform_server.config())
+    lines = run_calls(game, ["QO_INIT"], ["QO_EXIT"], ["is_loaded", "360GameEngine64.dll"])
+    assert lines[-1] == {"call": "is_loaded", "result": False}
+    calls = game.fake_calls()
+    assert calls[-1] == "GameEngine_Release", calls
+    assert calls.count("GameEngine_Release") == 1

@@ -106,3 +106,18 @@ def test_xunlei_heartbeat_runs_on_the_games_window_every_10_seconds(game, platfo
     calls = game.fake_calls()
     assert calls.count("XL_Heartbeat game=g7 user=x9") == 1, calls
     assert "XL_PlayGame game=g7 server=0 user=x9" in calls
+
+
+@pytest.mark.parametrize("result,quits", [("0", True), ("3", True), ("1", False)])
+def test_360_real_name_check_once_per_process(game, platform_server, result, quits):
+    game.add_fake("launcher360")
+    platform_server.script("user", "login", LOGIN_OK)
+    configure(game, platform_server.config())
+    lines = run_calls(game, ["QO_INIT", "360GameContext -x extraInfo:user_id:U2,auth_key:AK2"], ["QO_LOGIN"],
+                      ["QO_LOGIN"], env={"FAKE_QH_USERAUTHENTIC": result})
+    logins = [("QO_LOGIN", 0, "登录成功"), ("QO_UPLOAD_ROLE", 0, "上报成功")]
+    quit_request = [("QO_EXIT", 0, "退出游戏")] if quits else []
+    assert answers(lines)[1:] == logins[:1] + quit_request + logins[1:] + logins
+    calls = [c.split(" ")[0] for c in game.fake_calls()]
+    assert calls == ["QH_UserAuthentic"] + (["QH_Open360Game"] if quits else [])
+    assert login_data(platform_server)[0] == [("uid", "U2"), ("auth_key", "AK2")]
