@@ -54,6 +54,8 @@ def test_success_order_and_the_automatic_role_report(game, platform_server):
     assert (role["biz"]["event_type"], role["biz"]["user_id"], role["biz"]["server_id"]) == ("1", "u100", "0")
     (_, forty) = platform_server.requests("client", "sdk_step_report")[-2:]
     assert forty["biz"]["step"] == "40" and forty["biz"]["user_id"] == "u100"
+    # The login data carries the player's credentials: never in the log in clear.
+    assert not any("tok-secret-1" in line or "ext-secret-2" in line for line in game.log_lines())
 
 
 def test_numeric_user_id_beyond_32_bits(game, platform_server):
