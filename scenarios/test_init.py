@@ -552,3 +552,42 @@ def test_no_credential_reaches_the_log_in_clear(game, platform_server, case):
     for secret in case["secrets"] + [callback_key]:
         leaks = [line for line in log.splitlines() if secret in line]
         assert leaks == [], secret
+
+
+# ---- further rules of the initialisation ---------------------------------------------------------
+
+def test_the_token_key_is_read_once_per_initialisation(game, platform_server):
+    game.write_config("[setting]\ndebug=1\n" + platform_server.config())  # no token_key
+    lines = run_init(game, f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame")
+    assert brief(lines) == [success("qqgame")]
+    assert json.loads(lines[0]["data"])["callback_key"] == ""
+    missing = [l for l in game.log_lines() if l.startswith("[token] setting token_key")]
+    assert len(missing) == 1, missing
+
+
+def test_engine_without_parameters_keeps_the_channel_data(game, platform_server):
+    configure(game, platform_server.config())
+    game.add_fake("engine")
+    lines = run_init(game, "")
+    assert brief(lines) == [success("")]
+    assert json.loads(lines[0]["data"])["server_id"] == ""
+    assert "游戏参数 exts:获取失败 " in game.log_lines()
+
+
+def test_zhengu_refusal_shows_its_box_and_goes_on_with_the_earlier_data(game, platform_server):
+    configure(game, platform_server.config())
+    lines, proc = game.run(["RegisterCallback"], ["QO_INIT", "channel=ku25_pc&uid=U15"], ["dismiss_next_box"],
+                           ["QO_INIT", "channel=zhengu_pc&game_id=1"], ["box_seen"])
+    assert proc.returncode == 0, proc.stderr
+    assert brief(lines) == [success("ku25_pc")] * 2  # the earlier channel data stays
+    (box,) = [l for l in lines if "box" in l]
+    assert box["box"] == "错误" and box["text"]
+    assert [r["biz"]["channel"] for r in platform_server.requests("init", "index")] == ["ku25_pc", "ku25_pc"]
+
+
+def test_a_second_init_keeps_the_fields_it_does_not_set(game, platform_server):
+    configure(game, platform_server.config())
+    lines = run_init(game, "channel=ku25_pc&uid=U15&game_id=5", ["QO_INIT", "channel=swjoy_pc&game_id=8"])
+    assert brief(lines) == [success("ku25_pc"), success("swjoy_pc")]
+    # swjoy takes no user id: the one of the first initialisation stays.
+    assert [(s["user_id"], s["game_id"]) for s in steps(platform_server)] == [("U15", "5")] * 2 + [("U15", "8")] * 2
