@@ -85,6 +85,18 @@ QONET_API void RegisterCallback(GameCallback callback);
  * thread that called QO_INIT. Nothing waits for the link inside the unload. */
 QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
 
+/* Logs the player in with the proof of identity from the launch text; answers
+ * QO_LOGIN (data: the platform's user data), then reports the role's login
+ * itself (a QO_UPLOAD_ROLE answer the game did not ask for). Starts the
+ * channel's periodic checks on the game's main window: call it from the
+ * thread that owns that window. */
+QONET_API void QO_LOGIN(void);
+
+/* Reports a role event (UTF-8 role JSON; NULL counts as ""); answers
+ * QO_UPLOAD_ROLE once. Event types 1 and 5 are the library's own: reported by
+ * the game they are answered with success and not sent. */
+QONET_API void QO_UPLOAD_ROLE(const char* role);
+
 /* The channel name (UTF-8) set by QO_INIT; "" before it. Owned by the library,
  * valid until the next QO_INIT. */
 QONET_API const char* QO_GET_CHANNEL(void);
@@ -98,6 +110,12 @@ QONET_API QoNetString QO_GET_STEAMID(void); /* same function as QO_STEAM_OPEN_PA
 /* Reports a progress step of the game's own to the platform (negative numbers
  * allowed). Fire and forget: no callback; usable before QO_INIT. */
 QONET_API void QO_ReportProcess(int step);
+
+/* The game is about to end: reports the logout of the last role, closes the
+ * popups, releases the channel's resources and, on the Steam and platform PC
+ * channels, tells the platform's desktop client through its launcher. No
+ * answer of its own. */
+QONET_API void QO_EXIT(void);
 
 #ifdef __cplusplus
 }
