@@ -27,7 +27,7 @@ struct AnswerCase {
   const char* data;
 };
 
-TEST(ReadPlatformAnswer, FollowsTheCommonAnswerRule) {
+TEST(ReadChatFamilyAnswer, FollowsTheCommonAnswerRule) {
   const AnswerCase cases[] = {
       {"", false, -1, "", ""},                       // no answer at all
       {"<html>502</html>", false, -1, "", ""},       // not JSON
@@ -48,7 +48,7 @@ TEST(ReadPlatformAnswer, FollowsTheCommonAnswerRule) {
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.answer);
-    const PlatformAnswer got = ReadPlatformAnswer(c.answer);
+    const ChatFamilyAnswer got = ReadChatFamilyAnswer(c.answer);
     EXPECT_EQ(got.readable, c.readable);
     if (!c.readable) continue;
     EXPECT_EQ(got.code, c.code);

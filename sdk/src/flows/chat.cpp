@@ -40,7 +40,7 @@ void PostAndAnswer(const Endpoint& endpoint, cJSON* request, UserIdField userId,
   MergeCommonParams(request);
   AddSessionIds(request, {session.sChannel, session.sGameId, session.sPfGameId, session.sPackageId});
   if (userId == UserIdField::kAddWhenKnown) AddIfMissing(request, "user_id", session.sUserId);
-  const PlatformAnswer reply = ReadPlatformAnswer(ApiClient(endpoint.ct, endpoint.ac, request));
+  const ChatFamilyAnswer reply = ReadChatFamilyAnswer(ApiClient(endpoint.ct, endpoint.ac, request));
   if (!reply.readable) {
     answer(kSdkError, texts.unreadable);
   } else if (reply.code == 0) {

@@ -30,8 +30,8 @@ void SetString(cJSON* object, const char* name, const std::string& value) {
 
 }  // namespace
 
-PlatformAnswer ReadPlatformAnswer(const std::string& answer) {
-  PlatformAnswer result;
+ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer) {
+  ChatFamilyAnswer result;
   CJsonPtr root(cJSON_Parse(answer.c_str()));
   if (!root) return result;
   const cJSON* code = cJSON_GetObjectItem(root.get(), "code");

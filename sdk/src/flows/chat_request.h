@@ -8,8 +8,9 @@
 
 #include "text/cjson_ptr.h"
 
-// The platform answer as these four exports read it.
-struct PlatformAnswer {
+// The platform answer as these four exports read it (their own rule: a
+// missing code is -1, any data is passed on).
+struct ChatFamilyAnswer {
   bool readable = false;  // false: the export answers its own failure (200)
   int32_t code = -1;      // -1 when the answer has no "code"
   std::string msg;        // UTF-8; "" when there is none
@@ -18,7 +19,7 @@ struct PlatformAnswer {
 
 // Not JSON (also the empty answer of a failed transfer), or a "code" that is
 // not a number: not readable. A number is read as an integer.
-PlatformAnswer ReadPlatformAnswer(const std::string& answer);
+ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer);
 
 // The chat record's checks in their order. On success `record` holds the
 // parsed record; otherwise `failure` is the answer's message (UTF-16).

@@ -43,13 +43,15 @@ std::string JsonToQuery(const cJSON* object) {
     if (!text.empty()) text += '&';
     text += member->string;
     text += '=';
-    if (cJSON_IsString(member) && member->valuestring != nullptr) {
-      text += member->valuestring;
-    } else if (cJSON_IsNumber(member)) {
-      text += NumberText(member->valuedouble);
-    }
+    text += QueryValueText(member);
   }
   return text;
+}
+
+std::string QueryValueText(const cJSON* member) {
+  if (cJSON_IsString(member) && member->valuestring != nullptr) return member->valuestring;
+  if (cJSON_IsNumber(member)) return NumberText(member->valuedouble);
+  return {};
 }
 
 bool IsJsonObjectText(const std::string& text) {
