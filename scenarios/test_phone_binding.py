@@ -1,13 +1,19 @@
 """Phone binding through a game: the bind-phone page of the initialisation
 answer shown in the popup library (the fake TolvaPay.dll), the status, and
 the answers when there is no page or no popup library."""
+import shutil
+import time
+
 import pytest
 
+from conftest import BUILD
 from platform_server_fixture import platform_server, start_platform_server, platform_certificates  # noqa: F401
 from test_init import TARNO_LAUNCH, TARNO_SECTION, configure
 
 BIND_URL = "http://127.0.0.1/bind?a=1"
 FULL_URL = BIND_URL + "&user_id=&game_id=101&pf_game_id=201&package_id=301"
+
+REAL_POPUP = BUILD / "popup" / "TolvaPay.dll"
 
 NO_URL = ("QO_USER_BIND_PHONE", 200, "绑定手机URL为空")
 NOT_OFFERED = ("QO_USER_BIND_PHONE", 200, "绑定手机号未开启")
@@ -99,3 +105,17 @@ def test_popup_library_comes_from_the_library_folder_never_the_current_directory
     assert proc.returncode == 0, proc.stderr
     assert bind_answers(answers) == [NOT_SHOWN]
     assert game.fake_calls() == []
+
+
+@pytest.mark.skipif(not REAL_POPUP.exists(), reason="the popup library TolvaPay.dll is not built in this tree")
+def test_real_popup_library_holds_the_answer_until_the_page_is_closed(game, platform_server):
+    shutil.copy(REAL_POPUP, game.root / "TolvaPay.dll")
+    calls = initialised(game, platform_server)
+    close_after_s = 4
+    started = time.monotonic()
+    answers, proc = game.run(*calls, ["close_popups_after", str(close_after_s * 1000)], ["QO_USER_BIND_PHONE"],
+                             timeout=120)
+    assert proc.returncode == 0, proc.stderr
+    assert bind_answers(answers) == [OPENED]
+    # The popup is modal on the game's thread: the answer waited for the close.
+    assert time.monotonic() - started >= close_after_s
