@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "flows/platform_answer.h"
-#include "text/number_text.h"
+#include "text/json_integer.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ LoginOutcome ReadLoginAnswer(const std::string& answer) {
   if (cJSON_IsString(userId) && userId->valuestring != nullptr) {
     outcome.userId = userId->valuestring;
   } else if (cJSON_IsNumber(userId)) {
-    outcome.userId = TruncatedIntegerText(userId->valuedouble);
+    outcome.userId = IntegerText(userId->valuedouble);
   }
   outcome.code = 0;
   outcome.msg = kLoginSucceededText;

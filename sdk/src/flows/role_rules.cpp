@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "text/number_text.h"
+#include "text/json_integer.h"
 #include "text/query_json.h"
 
 namespace {
@@ -78,7 +78,7 @@ std::wstring checkRoleParams(cJSON* role) {
   if (cJSON_IsString(balance)) {
     text = balance->valuestring != nullptr ? balance->valuestring : "";
   } else if (cJSON_IsNumber(balance)) {
-    text = TruncatedIntegerText(balance->valuedouble);
+    text = IntegerText(balance->valuedouble);
   }
   if (!text.empty()) {
     text = text.substr(0, text.find('.'));
