@@ -75,7 +75,12 @@ QONET_API void RegisterCallback(GameCallback callback);
  * [tarno_pc] section gives the configuration error first and then the
  * request's own answer; on the Xunlei channel a refused authentication also
  * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
- * messages: the QQ Game hall link hands its events to that thread. */
+ * messages: the QQ Game hall link hands its events to that thread.
+ * Unloading: the hall link (QQ Game hall channel, started by a successful
+ * QO_INIT) lives until the next QO_INIT replaces it or the process ends, and
+ * its thread keeps the library loaded. FreeLibrary returns at once but leaves
+ * the library mapped and the link working; its events still arrive on the
+ * thread that called QO_INIT. Nothing waits for the link inside the unload. */
 QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
 
 /* Logs the player in with the proof of identity from the launch text; answers
