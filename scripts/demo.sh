@@ -20,7 +20,10 @@ printf '[setting]\r\ndebug=1\r\napi_url=%s\r\n' "$api_url" > "$game/QOSdk_config
 
 echo "== The game calls libQoNet.dll (platform API at $api_url)"
 calls=(RegisterCallback \; QO_GET_CHANNEL \; QO_GET_STEAM_TICKET \; QO_STEAM_OPEN_PAY \; QO_GET_STEAMID
-       \; QO_ReportProcess 3 \; QO_ReportProcess -1 \; cJSON_Version)
+       \; QO_ReportProcess 3 \; QO_ReportProcess -1 \; cJSON_Version
+       \; QO_UIC_FILTER hello 1 \; QO_UIC_FILTER '' 1 \; QO_GET_WANKA_INFO \; QO_REPORT_WANKA
+       \; QO_REPORT_CHAT '{"server_id":"s1","server_create_time":"1","role_id":"r1","role_name":"n","msg":"hi","msg_type":"1"}'
+       \; QO_USER_BIND_PHONE_STATUS \; QO_USER_BIND_PHONE \; QO_OPENDWK_DLG czgxtq 800 600 \; QO_OPENDWK_DLG CZGXTQ 800 600)
 echo "   ${calls[*]}"
 cd "$game"
 WINEPREFIX="$BUILD/demo-wineprefix" "$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 game_host.exe \

@@ -97,6 +97,22 @@ QONET_API void QO_LOGIN(void);
  * the game they are answered with success and not sent. */
 QONET_API void QO_UPLOAD_ROLE(const char* role);
 
+/* Reports a chat message of a role (JSON object text with server_id,
+ * server_create_time, role_id, role_name, msg and msg_type; user_id and time
+ * are filled in by the library). Needs QO_LOGIN. Answers QO_TYPE_REPORT_CHAT. */
+QONET_API void QO_REPORT_CHAT(const char* chat_json);
+
+/* Has the platform check a text for sensitive words in the game's scene
+ * (scene > 0). Works before QO_LOGIN. Answers QO_TYPE_UIC_FILTER with the
+ * platform's result data. */
+QONET_API void QO_UIC_FILTER(const char* text, int scene);
+
+/* Reads the player's VIP card data, or reports the VIP card for the player.
+ * Both need QO_LOGIN; they answer QO_TYPE_GET_WANKA_INFO and
+ * QO_TYPE_REPORT_WANKA with the platform's data. */
+QONET_API void QO_GET_WANKA_INFO(void);
+QONET_API void QO_REPORT_WANKA(void);
+
 /* The channel name (UTF-8) set by QO_INIT; "" before it. Owned by the library,
  * valid until the next QO_INIT. */
 QONET_API const char* QO_GET_CHANNEL(void);
@@ -107,6 +123,15 @@ QONET_API QoNetString QO_STEAM_TICKET_RESPONSE(void);
 QONET_API QoNetString QO_STEAM_OPEN_PAY(void);
 QONET_API QoNetString QO_GET_STEAMID(void); /* same function as QO_STEAM_OPEN_PAY */
 
+/* Shows the platform's bind-phone page in a popup (900 x 537) and answers
+ * QO_TYPE_USER_BIND_PHONE after the player has closed it; code 200 when
+ * QO_INIT gave no bind-phone page or the popup library cannot show it. */
+QONET_API void QO_USER_BIND_PHONE(void);
+
+/* Whether phone binding is offered: QO_TYPE_USER_BIND_PHONE_STATUS with code 0
+ * when it is, else QO_TYPE_USER_BIND_PHONE with code 200. */
+QONET_API void QO_USER_BIND_PHONE_STATUS(void);
+
 /* Reports a progress step of the game's own to the platform (negative numbers
  * allowed). Fire and forget: no callback; usable before QO_INIT. */
 QONET_API void QO_ReportProcess(int step);
@@ -116,6 +141,12 @@ QONET_API void QO_ReportProcess(int step);
  * channels, tells the platform's desktop client through its launcher. No
  * answer of its own. */
 QONET_API void QO_EXIT(void);
+
+/* Closes the library's popups, then opens the QQ Game hall's VIP card privilege
+ * page `page_key` ("yqlbtq", "gjwktq", "srzstq", "zsfwtq", "czgxtq" or
+ * "tqhqsm") in the hall's web dialog of the given size. Needs the QQ Game
+ * hall; answers nothing (other keys are only logged). */
+QONET_API void QO_OPENDWK_DLG(const char* page_key, int width, int height);
 
 #ifdef __cplusplus
 }

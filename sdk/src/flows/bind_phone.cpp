@@ -1,0 +1,66 @@
+// Phone binding: the platform's bind-phone page in a popup of the popup
+// library, and whether binding is offered at all.
+#include <windows.h>
+
+#include <string>
+
+#include "exports/callbacks.h"
+#include "exports/export_guard.h"
+#include "flows/answer_once.h"
+#include "popup_library/popup_library.h"
+#include "qonet.h"
+#include "session/debug_log.h"
+#include "session/session.h"
+#include "text/text_convert.h"
+
+namespace {
+
+constexpr int32_t kSdkError = 200;
+constexpr wchar_t kPageNotShown[] = L"绑定手机页面打开失败";
+
+std::string ModulePath(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  return WideCStrToUtf8(path);
+}
+
+}  // namespace
+
+extern "C" {
+
+QONET_API void QO_USER_BIND_PHONE(void) {
+  AnswerOnce answer(userBindPhoneCallBack);
+  GuardExport(
+      "QO_USER_BIND_PHONE",
+      [&] {
+        const std::string& url = Session().sBindPhoneUrl;
+        if (url.empty()) {
+          WriteLog("user_bind_phone_url is empty, skip loading TolvaPay.dll");
+          return answer(kSdkError, L"绑定手机URL为空");
+        }
+        const HMODULE popup = LoadPopupLibrary();
+        WriteLog("hModule  name:" + ModulePath(popup));
+        const ShowDuiLibWindowFn show = PopupShowEntry(popup);
+        if (show == nullptr) {
+          // Nothing can be shown: telling the game the page opened would hide it.
+          WriteLog("QO_USER_BIND_PHONE: TolvaPay.dll or its ShowDuiLibWindow is missing");
+          return answer(kSdkError, kPageNotShown);
+        }
+        // The URL is UTF-8 like every session text; the popup returns when it closes.
+        const std::wstring wideUrl = Utf8ToWideChecked(url);
+        show(wideUrl.c_str(), L"绑定手机号", 900, 537);
+        answer(0, L"绑定手机地址已打开");
+      },
+      [&] { answer(kSdkError, kPageNotShown); });
+}
+
+QONET_API void QO_USER_BIND_PHONE_STATUS(void) {
+  GuardExport("QO_USER_BIND_PHONE_STATUS", [] {
+    if (!Session().sBindPhoneUrl.empty()) return userBindPhoneStatusCallBack(L"绑定手机号已开启", L"");
+    WriteLog("user_bind_phone_url is empty, skip loading bind phone icon");
+    // Deliberately the type of QO_USER_BIND_PHONE: the status type has no failure code.
+    userBindPhoneCallBack(kSdkError, L"绑定手机号未开启", L"");
+  });
+}
+
+}  // extern "C"
