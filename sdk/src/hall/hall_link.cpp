@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "hall/hall_endpoint.h"
 #include "hall/msg_dispatcher.h"
 #include "session/session.h"
@@ -10,8 +11,9 @@
 #include "text/text_convert.h"
 
 namespace {
-// Also how long a replaced link's poll thread may take to notice its stop.
-constexpr int kPollIntervalMs = 1000;
+// Also how long a replaced link's poll thread may take to notice its stop
+// (each poll does bounded work, whatever the hall sends).
+constexpr int kPollIntervalMs = 250;
 }  // namespace
 
 game_websocket_client::~game_websocket_client() {
@@ -58,8 +60,8 @@ void game_websocket_client::OnNetworkEvent(qows::Connection* connection, qows::W
   if (user != nullptr) static_cast<game_websocket_client*>(user)->handle_event(connection, event, message);
 }
 
-void game_websocket_client::Post(std::function<void()> task) {
-  if (dispatcher_) dispatcher_->PostTask(task);
+bool game_websocket_client::Post(std::function<void()> task) {
+  return dispatcher_ && dispatcher_->PostTask(task);
 }
 
 void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows::WsEvent event,
@@ -80,13 +82,32 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
         if (handler) handler();
       });
       break;
-    case qows::WsEvent::Message:
+    case qows::WsEvent::Message: {
       if (message == nullptr) break;
-      rvk::DebugTrace(L"[qqgamews]received: %hs", message->c_str());
-      Post([handler = onMessage, text = *message] {
+      rvk::DebugTrace(L"[qqgamews]received: %.256hs", message->c_str());
+      PendingMessages& pending = *pending_;
+      if (pending.count >= kMaxPendingHallMessages || pending.bytes + message->size() > kMaxPendingHallBytes) {
+        if (!pending.dropping) {
+          WriteLog("[qqgamews]the game has not taken " + std::to_string(pending.count.load()) +
+                   " hall messages yet, dropping new ones");
+        }
+        pending.dropping = true;
+        break;
+      }
+      pending.dropping = false;
+      pending.count += 1;
+      pending.bytes += message->size();
+      const bool posted = Post([handler = onMessage, text = *message, pendingShared = pending_] {
+        pendingShared->count -= 1;
+        pendingShared->bytes -= text.size();
         if (handler) handler(text);
       });
+      if (!posted) {
+        pending.count -= 1;
+        pending.bytes -= message->size();
+      }
       break;
+    }
   }
 }
 
@@ -123,7 +144,7 @@ void onWsConnected(bool ok) {
 }
 
 void onWsMessage(const std::string& text) {
-  WriteLog("收到data-----" + text);
+  WriteLog("收到data-----" + LogPrefix(text));
   if (IsPayCloseNotice(text)) {
     ReportSdkStep("80");
     WriteLog("data-----收到pay_close");

@@ -34,7 +34,7 @@ class game_websocket_client {
  private:
   static void OnNetworkEvent(qows::Connection* connection, qows::WsEvent event, const std::string* message, void* user);
   void StartThread();
-  void Post(std::function<void()> task);
+  bool Post(std::function<void()> task);
 
   std::unique_ptr<qows::Manager> manager_ = std::make_unique<qows::Manager>();
   qows::Connection* connection_ = nullptr;
@@ -43,7 +43,20 @@ class game_websocket_client {
   std::function<void()> onClose;
   std::shared_ptr<rvk::MsgDispatcher> dispatcher_;
   std::atomic<bool> stopping_{false};
+
+  // Hall messages handed to the starting thread that have not run yet: a
+  // hall that sends faster than the game pumps loses messages past the bound
+  // instead of filling the game's memory and message queue.
+  struct PendingMessages {
+    std::atomic<size_t> count{0};
+    std::atomic<size_t> bytes{0};
+    bool dropping = false;  // poll thread only: one log line per run of drops
+  };
+  std::shared_ptr<PendingMessages> pending_ = std::make_shared<PendingMessages>();
 };
+
+inline constexpr size_t kMaxPendingHallMessages = 64;
+inline constexpr size_t kMaxPendingHallBytes = 4 * 1024 * 1024;
 
 // Starts (or replaces) the link for the hall's openid and port texts. A
 // missing id or a port that is not 1..65535 starts nothing (one log line).

@@ -64,7 +64,8 @@ class MsgDispatcher {
   // Starts a worker thread running body. Throws the error code (unsigned long).
   void StartThread(std::function<void()> body);
 
-  // Waits for the worker threads to end (10 s, then they are terminated);
+  // Waits for the worker threads to end (never terminates one: their loops
+  // must return to their stop checks; one line in the log after 10 s);
   // skips the calling thread and, while the library unloads, waits for none.
   // Destruction does this too; an owner calls it first when its workers read
   // state that must outlive them.
