@@ -38,6 +38,8 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
     # Each replacement stops the old poll thread (never terminated) within a poll or two.
     assert all(s["ms"] < 2000 for s in starts[1:]), records
     assert starts[1]["threads"] == starts[0]["threads"] == starts[2]["threads"], records
+    # Each pass of the game's message loop runs a bounded batch: pumping ends on time.
+    assert all(p["ms"] < 3000 for p in steps(records, "pump")), records
     release = steps(records, "release")[0]
     assert release["ms"] < 2000, records
     assert release["threads"] == starts[0]["threads"] - 1, records

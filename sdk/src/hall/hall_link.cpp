@@ -60,8 +60,33 @@ void game_websocket_client::OnNetworkEvent(qows::Connection* connection, qows::W
   if (user != nullptr) static_cast<game_websocket_client*>(user)->handle_event(connection, event, message);
 }
 
-bool game_websocket_client::Post(std::function<void()> task) {
-  return dispatcher_ && dispatcher_->PostTask(task);
+namespace {
+// Between two batches of hall events the game's message loop gets to run dry:
+// the next batch comes on a timer, which fires only once the loop's queue is empty.
+constexpr UINT kNextBatchDelayMs = 10;
+}  // namespace
+
+void game_websocket_client::Drain(const std::shared_ptr<HallEventQueue>& events,
+                                  const std::weak_ptr<rvk::MsgDispatcher>& dispatcher) {
+  for (auto& task : events->TakeAll()) {
+    if (task) task();
+  }
+  if (!events->KeepArmed()) return;
+  const auto owner = dispatcher.lock();
+  if (!owner || !owner->PostTask([events, dispatcher] { Drain(events, dispatcher); }, kNextBatchDelayMs)) {
+    events->Disarm();
+  }
+}
+
+void game_websocket_client::Queue(std::function<void()> task, size_t bytes, bool isMessage) {
+  const HallEventQueue::Pushed pushed = events_->Push(std::move(task), bytes, isMessage);
+  if (pushed.firstDrop) {
+    WriteLog("[qqgamews]the game has not taken " + std::to_string(kMaxPendingHallMessages) +
+             " hall messages (or " + std::to_string(kMaxPendingHallBytes) + " bytes) yet, dropping new ones");
+  }
+  if (!pushed.armDrain) return;
+  const std::weak_ptr<rvk::MsgDispatcher> dispatcher = dispatcher_;
+  if (!dispatcher_->PostTask([events = events_, dispatcher] { Drain(events, dispatcher); })) events_->Disarm();
 }
 
 void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows::WsEvent event,
@@ -72,42 +97,23 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
   switch (event) {
     case qows::WsEvent::Open:
       rvk::DebugTrace(L"[qqgamews]连接成功");
-      Post([handler = onOpen] {
+      Queue([handler = onOpen] {
         if (handler) handler(true);
-      });
+      }, 0, false);
       break;
     case qows::WsEvent::Close:
       rvk::DebugTrace(L"[qqgamews]连接断开");
-      Post([handler = onClose] {
+      Queue([handler = onClose] {
         if (handler) handler();
-      });
+      }, 0, false);
       break;
-    case qows::WsEvent::Message: {
+    case qows::WsEvent::Message:
       if (message == nullptr) break;
       rvk::DebugTrace(L"[qqgamews]received: %.256hs", message->c_str());
-      PendingMessages& pending = *pending_;
-      if (pending.count >= kMaxPendingHallMessages || pending.bytes + message->size() > kMaxPendingHallBytes) {
-        if (!pending.dropping) {
-          WriteLog("[qqgamews]the game has not taken " + std::to_string(pending.count.load()) +
-                   " hall messages yet, dropping new ones");
-        }
-        pending.dropping = true;
-        break;
-      }
-      pending.dropping = false;
-      pending.count += 1;
-      pending.bytes += message->size();
-      const bool posted = Post([handler = onMessage, text = *message, pendingShared = pending_] {
-        pendingShared->count -= 1;
-        pendingShared->bytes -= text.size();
+      Queue([handler = onMessage, text = *message] {
         if (handler) handler(text);
-      });
-      if (!posted) {
-        pending.count -= 1;
-        pending.bytes -= message->size();
-      }
+      }, message->size(), true);
       break;
-    }
   }
 }
 

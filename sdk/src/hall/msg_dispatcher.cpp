@@ -145,7 +145,7 @@ void MsgDispatcher::DropPendingTasks() {
   }
 }
 
-bool MsgDispatcher::PostTask(const std::function<void()>& task) {
+bool MsgDispatcher::PostTask(const std::function<void()>& task, UINT delayMs) {
   uint64_t id = 0;
   HWND window = nullptr;
   {
@@ -165,7 +165,7 @@ bool MsgDispatcher::PostTask(const std::function<void()>& task) {
     s_tasks[id] = task;
     pending_.push_back(id);
   }
-  if (PostMessageW(window, WM_DISPATCH_TASK, id, 0)) return true;
+  if (PostMessageW(window, WM_DISPATCH_TASK, id, delayMs)) return true;
   CriticalSection::Guard guard(s_lock);
   s_tasks.erase(id);
   std::erase(pending_, id);

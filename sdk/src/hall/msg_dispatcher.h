@@ -57,9 +57,10 @@ class MsgDispatcher {
   MsgDispatcher(const MsgDispatcher&) = delete;
   MsgDispatcher& operator=(const MsgDispatcher&) = delete;
 
-  // Queues a task to run on the owner thread; false (task dropped) when it
-  // could not be posted.
-  bool PostTask(const std::function<void()>& task);
+  // Queues a task to run on the owner thread, after delayMs when not 0 (a
+  // timer of the owner's window: it fires only once the thread's queue has
+  // no other posted message); false (task dropped) when it could not be posted.
+  bool PostTask(const std::function<void()>& task, UINT delayMs = 0);
 
   // Starts a worker thread running body. Throws the error code (unsigned long).
   void StartThread(std::function<void()> body);
