@@ -18,12 +18,19 @@ constexpr std::string_view kMask = "***";
 // (\" \\ \/ \t \n \r \u00XX) or percent-encoded (%XX).
 enum Level : uint8_t { kRaw, kEscaped, kPercent };
 
-// One character of the line as the masking reads it, and where it stands.
+// One character of the line as the masking reads it, and where it stands
+// (kept small: the masking reads every line the log writes).
 struct Unit {
   char c;
   Level level;
-  size_t begin, end;
+  uint8_t width;  // bytes it takes in the line
+  uint32_t begin;
+  size_t end() const { return size_t{begin} + width; }
 };
+
+Unit MakeUnit(char c, Level level, size_t begin, size_t width) {
+  return Unit{c, level, static_cast<uint8_t>(width), static_cast<uint32_t>(begin)};
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -38,7 +45,7 @@ std::vector<Unit> ReadUnits(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      units.push_back({static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])), kPercent, i, i + 3});
+      units.push_back(MakeUnit(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])), kPercent, i, 3));
       i += 3;
       continue;
     }
@@ -53,18 +60,18 @@ std::vector<Unit> ReadUnits(const std::string& s) {
         default: break;
       }
       if (plain != 0) {
-        units.push_back({plain, kEscaped, i, i + 2});
+        units.push_back(MakeUnit(plain, kEscaped, i, 2));
         i += 2;
         continue;
       }
       if (next == 'u' && i + 5 < s.size() && s[i + 2] == '0' && s[i + 3] == '0' && HexValue(s[i + 4]) >= 0 &&
           HexValue(s[i + 4]) < 8 && HexValue(s[i + 5]) >= 0) {
-        units.push_back({static_cast<char>(HexValue(s[i + 4]) * 16 + HexValue(s[i + 5])), kEscaped, i, i + 6});
+        units.push_back(MakeUnit(static_cast<char>(HexValue(s[i + 4]) * 16 + HexValue(s[i + 5])), kEscaped, i, 6));
         i += 6;
         continue;
       }
     }
-    units.push_back({s[i], kRaw, i, i + 1});
+    units.push_back(MakeUnit(s[i], kRaw, i, 1));
     ++i;
   }
   return units;
@@ -138,7 +145,7 @@ class Masker {
     if (end > begin) {
       out_.append(line_, copied_, u_[begin].begin - copied_);
       out_.append(kMask);
-      copied_ = u_[end - 1].end;
+      copied_ = u_[end - 1].end();
     }
     return end;
   }
@@ -207,4 +214,8 @@ class Masker {
 
 }  // namespace
 
-std::string MaskSecrets(const std::string& line) { return Masker(line).Run(); }
+std::string MaskSecrets(const std::string& line) {
+  // Positions are kept in 32 bits; no log line comes near that.
+  if (line.size() > UINT32_MAX / 2) return std::string(kMask);
+  return Masker(line).Run();
+}
