@@ -69,7 +69,9 @@ bool MemberValueRange(const std::string& s, size_t from, size_t& begin, size_t& 
     return true;
   }
   begin = i;
-  while (i < s.size() && !IsBlank(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']') ++i;
+  // A bare JSON value (number, true, ...) never holds a backslash; stopping
+  // there keeps a second masking of an escaped line unchanged.
+  while (i < s.size() && !IsBlank(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != '\\') ++i;
   end = i;
   return true;
 }
