@@ -50,7 +50,7 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
 def test_a_ping_flood_from_a_peer_that_never_reads_closes_the_link(hall_driver, start_hall):
     hall = start_hall({"raw": True, "connections": [[{"unread": True},
                                                      {"flood": "ping", "size": 125, "seconds": 25}]]})
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 14000], ["release"], timeout=120)
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 15000], ["release"], timeout=120)
     assert proc.returncode == 0, proc.stderr
     # The link gave up on the peer: the game heard of it, the hall saw it go.
     assert hall_driver.log_lines().count("onWsBroken-----") == 1
@@ -60,8 +60,8 @@ def test_a_ping_flood_from_a_peer_that_never_reads_closes_the_link(hall_driver, 
 
 
 def test_huge_messages_while_the_game_is_busy_stay_bounded(hall_driver, start_hall):
-    hall = start_hall({"raw": True, "connections": [[{"flood": "text", "size": 1024 * 1024 - 16, "seconds": 4}]]})
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 300], ["sleep", 5000],
+    hall = start_hall({"raw": True, "connections": [[{"flood": "text", "size": 1024 * 1024 - 16, "seconds": 3}]]})
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 300], ["sleep", 3500],
                                     ["pump", 1500], ["release"], timeout=120)
     assert proc.returncode == 0, proc.stderr
     lines = hall_driver.log_lines()

@@ -229,7 +229,7 @@ Connection* Manager::Connect(const std::string& url, EventHandler handler, void*
   // We send only the upgrade request, pongs and a close frame: a small send
   // buffer lets a peer that stopped reading show itself (a send that would
   // block) within seconds rather than after megabytes.
-  const int sendBuffer = 16 * 1024;
+  const int sendBuffer = 8 * 1024;
   setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
   const int started = connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
   freeaddrinfo(found);
