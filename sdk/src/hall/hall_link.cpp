@@ -69,7 +69,12 @@ constexpr UINT kNextBatchDelayMs = 10;
 void game_websocket_client::Drain(const std::shared_ptr<HallEventQueue>& events,
                                   const std::weak_ptr<rvk::MsgDispatcher>& dispatcher) {
   for (auto& task : events->TakeAll()) {
-    if (task) task();
+    // One failing handler neither loses the rest of the batch nor leaves the drain armed for ever.
+    try {
+      if (task) task();
+    } catch (...) {
+      WriteLog("[qqgamews]a hall event handler ended by an exception");
+    }
   }
   if (!events->KeepArmed()) return;
   const auto owner = dispatcher.lock();
