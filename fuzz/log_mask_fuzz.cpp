@@ -1,11 +1,33 @@
 // Log lines carry outside text (launch texts, answers): masking must never
-// crash or read out of bounds, whatever the line holds.
+// crash or read out of bounds, whatever the line holds. And it must hold its
+// promise: the input also picks a secret key, a form and a random secret;
+// the secret, as written into a line, never survives masking.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "secret_line_forms.h"
 #include "session/log_mask.h"
 #include "text/utf8.h"
+
+namespace {
+
+void CheckSecretNeverSurvives(const uint8_t* data, size_t size) {
+  uint64_t seed = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
+  secret_forms::Random random(seed);
+  const auto& keys = secret_forms::SecretKeys();
+  const std::string& key = keys[random.Next(static_cast<uint32_t>(keys.size()))];
+  const int form = static_cast<int>(random.Next(secret_forms::kFormCount));
+  const secret_forms::Line line = secret_forms::MakeLine(random, key, form);
+  // The line may also sit inside outside text.
+  const std::string around(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
+  for (const std::string& text : {line.text, around + "\n" + line.text}) {
+    if (MaskSecrets(text).find(line.secret) != std::string::npos) __builtin_trap();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -16,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring wide;
   for (size_t i = 0; i + 1 < size; i += 2) wide += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
   if (!IsWellFormedUtf8(WStringToUtf8(wide))) __builtin_trap();
+  CheckSecretNeverSurvives(data, size);
   return 0;
 }

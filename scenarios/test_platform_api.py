@@ -38,7 +38,9 @@ class Probe:
         proc = run_windows(self.folder / "api_probe.exe", [*pre, "--out", winpath(self.out), *args],
                            cwd=cwd or self.folder, timeout=120)
         assert proc.returncode == 0, proc.stderr
-        return self.out.read_bytes(), int(proc.stdout.split()[-1])
+        words = proc.stdout.split()
+        self.peak_kib = int(words[words.index(b"peak_kib") + 1])
+        return self.out.read_bytes(), int(words[-1])
 
     def api(self, ct, ac, params=None, **kw):
         arg = "-"

@@ -47,7 +47,7 @@ TEST(LogRedact, MasksTheTokenOnly) {
     const char* expected;
   } cases[] = {
       {"CommandLineToArgvW argCount:3 szArgList:--token=abc123", "CommandLineToArgvW argCount:3 szArgList:--token=***"},
-      {"--tokenLogin=1 --token=x y", "--tokenLogin=1 --token=*** y"},
+      {"--tokenLogin=1 --token=x y", "--tokenLogin=1 --token=***"},
       {"--token=", "--token="},
       {"--token=abc--winid=5", "--token=***"},
       {"m_strCmdJson is:{\"source\":\"TC\",\"token\":\"s3cr\\\"et\",\"tokenLogin\":\"1\"}",
@@ -58,11 +58,26 @@ TEST(LogRedact, MasksTheTokenOnly) {
       {"{\"token\":\"unterminated", "{\"token\":\"***"},
       {"token=abc \"tokens\":\"x\" \"token\" alone", "token=abc \"tokens\":\"x\" \"token\" alone"},
       {"{\"tcext\":\"e\",\"source\":\"TC\"}", "{\"tcext\":\"e\",\"source\":\"TC\"}"},
+      {"m_strCmdJson is:{\"source\":\"TC\",\"\\u0074oken\":\"s3cr\"}", "m_strCmdJson is:{\"source\":\"TC\",\"\\u0074oken\":\"***\"}"},
+      {"{\"\\u0074\\u006F\\u006b\\u0065\\u006E\" : \"s\"}", "{\"\\u0074\\u006F\\u006b\\u0065\\u006E\" : \"***\"}"},
+      {"a\r\nforged line", "a\\r\\nforged line"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RedactForLog(c.line), c.expected) << c.line;
     EXPECT_EQ(RedactForLog(c.expected), c.expected) << "masking twice changes nothing";
   }
+}
+
+// One argument "--token=<value>" is masked to its end, whatever the value
+// holds; nothing of it reaches the line, and it never breaks the line.
+TEST(LogRedact, TheTokenArgumentIsMaskedToItsEnd) {
+  for (const char* separator : {" ", "\t", "\"", "\r", "\n", "\r\n", "' ", "\\\" "}) {
+    const std::string line = std::string("szArgList:--token=ab12") + separator + "cd34 --winid=5";
+    const std::string masked = RedactForLog(line);
+    EXPECT_EQ(masked, "szArgList:--token=***") << line;
+  }
+  EXPECT_EQ(RedactForLog("value=x\n2026-01-01 00:00:00 [main.cpp<1>f] : forged"),
+            "value=x\\n2026-01-01 00:00:00 [main.cpp<1>f] : forged");
 }
 
 }  // namespace

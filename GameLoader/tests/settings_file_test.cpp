@@ -1,4 +1,5 @@
 #include "core/settings_file.h"
+#include "core/xml_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -110,3 +111,40 @@ TEST(SettingsFilePath, UnderLocalAppData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlNesting, CountsElementsOnly) {
+  const struct {
+    const char* text;
+    size_t depth;  // the deepest element
+  } cases[] = {
+      {"<settings><tcwindowid>1</tcwindowid></settings>", 2},
+      {"<?xml version=\"1.0\" ?><!-- <a><b><c> --><s><e/><e/></s>", 1},
+      {"<s><![CDATA[<a><b><c>]]></s>", 1},
+      {"<s a=\"<x>\" b='/>'><e>t</e></s>", 2},
+      {"<s><a><b></b></a><c/></s>", 3},
+      {"<!DOCTYPE s><s/>", 0},
+      {"<a><b><c><d>", 4},  // unclosed: judged as it stands
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(XmlNestingWithin(c.text, c.depth)) << c.text;
+    if (c.depth > 0) EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.text;
+  }
+}
+
+}  // namespace
+
+TEST_F(SettingsFile, AFileNestedTenThousandDeepIsTreatedAsMissing) {
+  std::string deep = "<settings><tcwindowid>7</tcwindowid>";
+  for (int i = 0; i < 10000; ++i) deep += "<a>";
+  for (int i = 0; i < 10000; ++i) deep += "</a>";
+  deep += "</settings>";
+  WriteFileBytes(path_, deep);
+  std::wstring value = L"untouched";
+  EXPECT_FALSE(ReadWindowId(path_, value));  // no stack overflow, nothing read
+  EXPECT_EQ(value, L"untouched");
+  // A save starts the file anew, as for a missing one.
+  ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
+  EXPECT_EQ(ReadFileBytes(path_), "<settings>\r\n    <loginsource>TC</loginsource>\r\n</settings>\r\n");
+}

@@ -30,12 +30,21 @@ std::array<uint8_t, N> RandomBytes() {
 
 }  // namespace
 
+// Each Poll does bounded work per connection, so the caller's loop gets back to
+// its stop check however fast the peer sends.
+constexpr size_t kMaxReadPerPoll = 256 * 1024;
+// An opening handshake the peer never finishes ends the connection.
+constexpr ULONGLONG kHandshakeTimeoutMs = 5000;
+// A peer that leaves our bytes unread this long is taken as gone.
+constexpr ULONGLONG kSendStallMs = 5000;
+
 class Connection {
  public:
   enum class State { Connecting, Handshaking, Open, Closed };
 
   Connection(SOCKET socket, WsAddress address, EventHandler handler, void* user)
-      : socket_(socket), address_(std::move(address)), handler_(handler), user_(user), reader_(kMaxMessageSize) {
+      : socket_(socket), address_(std::move(address)), handler_(handler), user_(user), reader_(kMaxMessageSize),
+        startedAt_(GetTickCount64()) {
     const auto nonce = RandomBytes<16>();
     key_ = Base64Encode(nonce.data(), nonce.size());
   }
@@ -50,23 +59,38 @@ class Connection {
   void OnConnectResult(bool connected) {
     if (!connected) return Close();
     state_ = State::Handshaking;
-    outgoing_ = BuildUpgradeRequest(address_, key_);
+    Queue(BuildUpgradeRequest(address_, key_));
     Flush();
   }
 
-  void OnWritable() { Flush(); }
+  void OnWritable() {
+    Flush();
+    QueuePong();
+  }
 
   void OnReadable() {
     char chunk[16 * 1024];
-    while (state_ == State::Handshaking || state_ == State::Open) {
+    size_t taken = 0;
+    while ((state_ == State::Handshaking || state_ == State::Open) && taken < kMaxReadPerPoll) {
       const int got = recv(socket_, chunk, sizeof chunk, 0);
       if (got > 0) {
+        taken += static_cast<size_t>(got);
         OnBytes(std::string_view(chunk, static_cast<size_t>(got)));
         continue;
       }
-      if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return;
+      if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK) break;
       return Close();  // the peer ended the stream, or an error
     }
+    QueuePong();
+  }
+
+  // Ends a connection whose handshake takes too long or whose peer stopped
+  // reading what we send.
+  void CheckDeadlines(ULONGLONG now) {
+    if ((state_ == State::Connecting || state_ == State::Handshaking) && now - startedAt_ >= kHandshakeTimeoutMs) {
+      return Close();
+    }
+    if (state_ == State::Open && !outgoing_.empty() && now - lastSendProgress_ >= kSendStallMs) Close();
   }
 
   // Sends a close frame (when open) and reports the close; only the first call counts.
@@ -74,7 +98,7 @@ class Connection {
     if (state_ == State::Closed) return;
     const bool wasOpen = state_ == State::Open;
     state_ = State::Closed;  // first, so that a failing flush does not come back here
-    if (wasOpen) {
+    if (wasOpen && outgoing_.empty()) {  // behind unsent bytes a close frame would never leave
       Send(Opcode::Close, ClosePayload(code));
       Flush();
     }
@@ -110,30 +134,40 @@ class Connection {
         case Incoming::Kind::None: return;
         case Incoming::Kind::Message: handler_(this, WsEvent::Message, &item.payload, user_); break;
         case Incoming::Kind::Ping:
-          Send(Opcode::Pong, item.payload);
-          Flush();
+          // Only the latest ping needs an answer: one pong waits at most.
+          pendingPong_ = std::move(item.payload);
+          hasPendingPong_ = true;
           break;
         case Incoming::Kind::Pong: break;
-        case Incoming::Kind::Close: {
-          // Answer with the peer's code when it gave one.
-          uint16_t code = kCloseNormal;
-          if (item.payload.size() >= 2) {
-            code = static_cast<uint16_t>((static_cast<uint8_t>(item.payload[0]) << 8) | static_cast<uint8_t>(item.payload[1]));
-          }
-          return Close(code);
-        }
+        case Incoming::Kind::Close: return Close(CloseAnswerCode(item.payload));
         case Incoming::Kind::Failed: return Close(item.failCode);
       }
     }
   }
 
-  void Send(Opcode opcode, std::string_view payload) { outgoing_ += EncodeClientFrame(opcode, payload, RandomBytes<4>()); }
+  // The waiting pong goes out only once everything before it has left, so
+  // what we keep for a peer is one frame, however many pings it sends.
+  void QueuePong() {
+    if (state_ != State::Open || !hasPendingPong_ || !outgoing_.empty()) return;
+    hasPendingPong_ = false;
+    Send(Opcode::Pong, pendingPong_);
+    pendingPong_.clear();
+    Flush();
+  }
+
+  void Send(Opcode opcode, std::string_view payload) { Queue(EncodeClientFrame(opcode, payload, RandomBytes<4>())); }
+
+  void Queue(const std::string& bytes) {
+    if (outgoing_.empty()) lastSendProgress_ = GetTickCount64();
+    outgoing_ += bytes;
+  }
 
   void Flush() {
     while (!outgoing_.empty() && socket_ != INVALID_SOCKET) {
       const int sent = send(socket_, outgoing_.data(), static_cast<int>(std::min<size_t>(outgoing_.size(), 64 * 1024)), 0);
       if (sent > 0) {
         outgoing_.erase(0, static_cast<size_t>(sent));
+        lastSendProgress_ = GetTickCount64();
         continue;
       }
       if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return;
@@ -150,8 +184,12 @@ class Connection {
   State state_ = State::Connecting;
   std::string key_;
   std::string handshake_;
-  std::string outgoing_;
+  std::string outgoing_;  // the upgrade request, then at most one pong and a close frame
+  std::string pendingPong_;
+  bool hasPendingPong_ = false;
   FrameReader reader_;
+  ULONGLONG startedAt_;
+  ULONGLONG lastSendProgress_ = 0;
 };
 
 Manager::Manager() {
@@ -188,6 +226,11 @@ Connection* Manager::Connect(const std::string& url, EventHandler handler, void*
   }
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
+  // We send only the upgrade request, pongs and a close frame: a small send
+  // buffer lets a peer that stopped reading show itself (a send that would
+  // block) within seconds rather than after megabytes.
+  const int sendBuffer = 8 * 1024;
+  setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
   const int started = connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
   freeaddrinfo(found);
   if (started != 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -237,6 +280,8 @@ void Manager::Poll(int timeoutMs) {
     if (connection->state() != Connection::State::Closed && FD_ISSET(s, &writable)) connection->OnWritable();
     if (connection->state() != Connection::State::Closed && FD_ISSET(s, &readable)) connection->OnReadable();
   }
+  const ULONGLONG now = GetTickCount64();
+  for (const auto& connection : connections_) connection->CheckDeadlines(now);
   std::erase_if(connections_, [](const auto& c) { return c->state() == Connection::State::Closed; });
 }
 

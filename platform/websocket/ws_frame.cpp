@@ -33,6 +33,53 @@ std::string ClosePayload(uint16_t code) {
   return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
+uint16_t CloseAnswerCode(std::string_view closePayload) {
+  if (closePayload.empty()) return kCloseNormal;
+  if (closePayload.size() == 1) return kCloseProtocolError;
+  const auto code = static_cast<uint16_t>((static_cast<uint8_t>(closePayload[0]) << 8) |
+                                          static_cast<uint8_t>(closePayload[1]));
+  const bool sendable = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
+                        (code >= 3000 && code <= 4999);
+  return sendable ? code : kCloseNormal;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 FrameParse ParseFrame(std::string_view bytes, size_t maxPayload, Frame& frame, size_t& consumed) {
   if (bytes.size() < 2) return FrameParse::NeedMore;
   const auto b0 = static_cast<uint8_t>(bytes[0]);
@@ -136,6 +183,7 @@ Incoming FrameReader::Next() {
           message_ = std::move(frame.payload);
           continue;
         }
+        if (frame.opcode == Opcode::Text && !IsValidUtf8(frame.payload)) return Fail(kCloseInvalidData);
         item.kind = Incoming::Kind::Message;
         item.opcode = frame.opcode;
         item.payload = std::move(frame.payload);
@@ -145,6 +193,7 @@ Incoming FrameReader::Next() {
         message_ += frame.payload;
         if (!frame.fin) continue;
         inMessage_ = false;
+        if (messageOpcode_ == Opcode::Text && !IsValidUtf8(message_)) return Fail(kCloseInvalidData);
         item.kind = Incoming::Kind::Message;
         item.opcode = messageOpcode_;
         item.payload = std::move(message_);

@@ -23,6 +23,7 @@ enum class Opcode : uint8_t {
 // Close codes we send.
 inline constexpr uint16_t kCloseNormal = 1000;
 inline constexpr uint16_t kCloseProtocolError = 1002;
+inline constexpr uint16_t kCloseInvalidData = 1007;
 inline constexpr uint16_t kCloseTooBig = 1009;
 
 // One final frame, masked with the given key (a client must mask every frame).
@@ -30,6 +31,16 @@ std::string EncodeClientFrame(Opcode opcode, std::string_view payload, const std
 
 // The payload of a close frame: the code (big-endian) and nothing else.
 std::string ClosePayload(uint16_t code);
+
+// The code to answer a peer's close frame with: the peer's own code when it is
+// one that may stand in a close frame (1000-1003, 1007-1014, 3000-4999),
+// otherwise 1000. 1005, 1006 and 1015 only describe a close locally and are
+// never sent; a payload of one byte is a protocol error.
+uint16_t CloseAnswerCode(std::string_view closePayload);
+
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF): what a text message must be.
+bool IsValidUtf8(std::string_view text);
 
 // One frame as it came off the wire, payload unmasked.
 struct Frame {
@@ -64,7 +75,8 @@ class FrameReader {
   void Append(std::string_view bytes);
 
   // The next item, or Kind::None when more bytes are needed. A masked frame
-  // from the server fails the stream. Once Failed, it stays Failed: the
+  // from the server fails the stream (1002), so does a text message that is
+  // not UTF-8 (1007). Once Failed, it stays Failed: the
   // connection is to be closed.
   Incoming Next();
 

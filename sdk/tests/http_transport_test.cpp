@@ -14,3 +14,16 @@ TEST(CurlWriteToString, AppendsEveryChunkAndRefusesOneItCannotHold) {
   EXPECT_EQ(CurlWriteToString(const_cast<char*>(chunk), 1, answer.max_size(), &answer), 0u);
   EXPECT_EQ(answer, "{\"code\":0}");
 }
+
+TEST(CurlWriteToString, StopsTheTransferAtTheAnswerBound) {
+  std::string answer;
+  const std::string chunk(64 * 1024, 'a');
+  size_t taken = 0;
+  while (CurlWriteToString(const_cast<char*>(chunk.data()), 1, chunk.size(), &answer) == chunk.size()) {
+    taken += chunk.size();
+    ASSERT_LE(taken, kMaxAnswerBytes);
+  }
+  EXPECT_EQ(taken, kMaxAnswerBytes);  // exactly at the bound is fine, one byte more is not
+  EXPECT_EQ(answer.size(), kMaxAnswerBytes);
+  EXPECT_EQ(CurlWriteToString(const_cast<char*>(chunk.data()), 1, 1, &answer), 0u);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "secret_line_forms.h"
+
 TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
   struct Case {
     const char* name;
@@ -15,7 +17,7 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"json number", R"({"ticket":12345,"x":2})", R"({"ticket":***,"x":2})"},
       {"escaped json text", R"(--tcext={\"a\":\"v\"} --winid=5)", R"(--tcext=*** --winid=5)"},
       {"escaped json member", R"({\"token\":\"v\",\"a\":\"b\"})", R"({\"token\":\"***\",\"a\":\"b\"})"},
-      {"colon form", "callback_key:AbC= next", "callback_key:*** next"},
+      {"colon form", "callback_key:AbC= next", "callback_key:***"},
       {"colon and blank", "\xE6\xB8\xB8\xE6\x88\x8F skey: sk1", "\xE6\xB8\xB8\xE6\x88\x8F skey: ***"},
       {"request body", "p=Zm9vYmFy%3D&ts=1", "p=***&ts=1"},
       {"every key", "token=1&tokenLogin=1&key=1&openkey=1&pfkey=1&skey=1&sign=1&xlData=1&auth_key=1&authKey=1&ticket=1&callback_key=1&tcext=1&p=1",
@@ -26,6 +28,33 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"url query", "https://h/x?ct=user&sign=abc", "https://h/x?ct=user&sign=***"},
       {"non-ascii kept", "\xE9\x94\x99 token=\xE4\xB8\xAD", "\xE9\x94\x99 token=***"},
       {"fixed text kept", "initCallBack data:\xE5\x9B\x9E----{\"skey\":\"z\"}", "initCallBack data:\xE5\x9B\x9E----{\"skey\":\"***\"}"},
+      {"blanks and tabs around the colon", "{\"token\" : \"a\",\"sign\"\t:\t\"b\"}",
+       "{\"token\" : \"***\",\"sign\"\t:\t\"***\"}"},
+      {"escaped member name", R"({"\u0074oken":"t1","\u0073\u0069gn":"s"})", R"({"\u0074oken":"***","\u0073\u0069gn":"***"})"},
+      {"letter case", "Token=a&SIGN=b&AuthKey=c", "Token=***&SIGN=***&AuthKey=***"},
+      {"value with blanks", "key=val ue&x=1 token = a b c", "key=***&x=1 token = ***"},
+      {"value with blanks before a switch", "--token=a b --winid=5", "--token=*** --winid=5"},
+      {"pairs in a percent-encoded value", "ext=a%3D1%2Csign%3Dabc&b=2", "ext=a%3D1%2Csign%3D***&b=2"},
+      {"encoded separators inside a plain value", "token=ab%26cd%3Def&b=2", "token=***&b=2"},
+      {"json in a percent-encoded value", "ext=%7B%22token%22%3A%22a%5C%22b%22%7D", "ext=%7B%22token%22%3A%22***%22%7D"},
+      {"escaped quote inside escaped json", R"({\"token\":\"a\\\"b\",\"x\":1})", R"({\"token\":\"***\",\"x\":1})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskSecrets(c.in), c.out) << c.name;
+    EXPECT_EQ(MaskSecrets(c.out), c.out) << c.name << ": masking twice changes nothing";
+  }
+}
+
+// For every secret key and every form, random secrets never survive masking.
+TEST(MaskSecrets, NoSecretSurvivesInAnyForm) {
+  for (const std::string& key : secret_forms::SecretKeys()) {
+    for (int form = 0; form < secret_forms::kFormCount; ++form) {
+      for (uint64_t seed = 0; seed < 40; ++seed) {
+        secret_forms::Random random(seed * 100 + static_cast<uint64_t>(form));
+        const secret_forms::Line line = secret_forms::MakeLine(random, key, form);
+        const std::string masked = MaskSecrets(line.text);
+        ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
+      }
+    }
+  }
 }

@@ -270,3 +270,61 @@ TEST(FrameReader, FailsTheStreamOnProtocolFaultsAndOversizedMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameReader, TextThatIsNotUtf8FailsTheStreamWith1007) {
+  const struct {
+    const char* name;
+    std::string stream;
+  } cases[] = {
+      {"stray continuation byte", ServerFrame(true, 0x1, "a\x80")},
+      {"cut sequence", ServerFrame(true, 0x1, "{\"\xC3")},
+      {"overlong slash", ServerFrame(true, 0x1, "\xC0\xAF")},
+      {"encoded surrogate", ServerFrame(true, 0x1, "\xED\xA0\x80")},
+      {"past U+10FFFF", ServerFrame(true, 0x1, "\xF4\x90\x80\x80")},
+      // Each fragment alone is incomplete; only the whole message counts.
+      {"fragments that stay broken", ServerFrame(false, 0x1, "\xE4\xBD") + ServerFrame(true, 0x0, "x")},
+  };
+  for (const auto& c : cases) {
+    qows::FrameReader reader(1024);
+    reader.Append(c.stream);
+    const auto items = ReadAll(reader);
+    ASSERT_FALSE(items.empty()) << c.name;
+    EXPECT_EQ(items.back().kind, Kind::Failed) << c.name;
+    EXPECT_EQ(items.back().failCode, qows::kCloseInvalidData) << c.name;
+  }
+  // A character split across fragments, and binary messages, are fine.
+  qows::FrameReader reader(1024);
+  reader.Append(ServerFrame(false, 0x1, "\xE4\xBD") + ServerFrame(true, 0x0, "\xA0") +
+                ServerFrame(true, 0x2, "\xFF\xFE"));
+  const auto items = ReadAll(reader);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].payload, "\xE4\xBD\xA0");
+  EXPECT_EQ(items[1].payload, "\xFF\xFE");
+}
+
+TEST(CloseAnswer, OnlyCodesThatMayStandInAFrameAreEchoed) {
+  const struct {
+    std::string payload;
+    uint16_t answer;
+  } cases[] = {
+      {"", 1000},
+      {std::string("\x03", 1), qows::kCloseProtocolError},
+      {std::string("\x03\xE8", 2), 1000},
+      {std::string("\x03\xE9" "bye", 5), 1001},
+      {std::string("\x03\xED", 2), 1000},  // 1005: "no code" is never sent
+      {std::string("\x03\xEE", 2), 1000},  // 1006: "dropped" is never sent
+      {std::string("\x03\xF7", 2), 1000},  // 1015
+      {std::string("\x00\x00", 2), 1000},
+      {std::string("\x03\xE7", 2), 1000},  // 999
+      {std::string("\x03\xEF", 2), 1007},
+      {std::string("\x03\xF6", 2), 1014},
+      {std::string("\x07\xD0", 2), 1000},  // 2000: reserved
+      {std::string("\x0F\xA1", 2), 4001},
+      {std::string("\x13\x88", 2), 1000},  // 5000
+  };
+  for (const auto& c : cases) EXPECT_EQ(qows::CloseAnswerCode(c.payload), c.answer) << c.payload.size();
+}
+
+}  // namespace

@@ -5,16 +5,52 @@
 namespace {
 
 constexpr std::string_view kSwitch = "--token=";
-constexpr std::string_view kMember = "\"token\"";
+constexpr std::string_view kMemberName = "token";
 constexpr std::string_view kMask = "***";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Index just past a switch value that starts at `from`.
-size_t SwitchValueEnd(const std::string& s, size_t from) {
-  size_t i = from;
-  while (i < s.size() && !IsBlank(s[i]) && s[i] != '"') ++i;
-  return i;
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The JSON string whose opening quote is at `quote`: its text with escapes
+// resolved (\uXXXX kept only below U+0080, which is all a member name we look
+// for can hold) and the index just past its closing quote; false when the
+// string does not end on this line.
+bool ReadJsonString(const std::string& s, size_t quote, std::string& text, size_t& after) {
+  text.clear();
+  size_t i = quote + 1;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '"') {
+      after = i + 1;
+      return true;
+    }
+    if (c != '\\') {
+      text += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= s.size()) return false;
+    const char e = s[i + 1];
+    if (e == 'u' && i + 5 < s.size()) {
+      int code = 0;
+      for (size_t k = i + 2; k < i + 6; ++k) {
+        const int digit = HexValue(s[k]);
+        code = digit < 0 || code < 0 ? -1 : code * 16 + digit;
+      }
+      text += code >= 0 && code < 0x80 ? static_cast<char>(code) : '?';
+      i += 6;
+      continue;
+    }
+    text += e;
+    i += 2;
+  }
+  return false;
 }
 
 // For a member name ending before `from`: the range of its value, when
@@ -33,29 +69,28 @@ bool MemberValueRange(const std::string& s, size_t from, size_t& begin, size_t& 
     return true;
   }
   begin = i;
-  while (i < s.size() && !IsBlank(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']') ++i;
+  // A bare JSON value (number, true, ...) never holds a backslash; stopping
+  // there keeps a second masking of an escaped line unchanged.
+  while (i < s.size() && !IsBlank(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != '\\') ++i;
   end = i;
   return true;
 }
 
-}  // namespace
-
-std::string RedactForLog(const std::string& line) {
+std::string Mask(const std::string& line) {
   std::string out;
   out.reserve(line.size());
   size_t i = 0;
+  std::string name;
   while (i < line.size()) {
     if (line.compare(i, kSwitch.size(), kSwitch) == 0) {
-      const size_t valueBegin = i + kSwitch.size();
-      const size_t valueEnd = SwitchValueEnd(line, valueBegin);
       out.append(kSwitch);
-      if (valueEnd > valueBegin) out.append(kMask);
-      i = valueEnd;
-      continue;
+      if (i + kSwitch.size() < line.size()) out.append(kMask);
+      break;
     }
-    if (line.compare(i, kMember.size(), kMember) == 0) {
+    size_t afterName = 0;
+    if (line[i] == '"' && ReadJsonString(line, i, name, afterName) && name == kMemberName) {
       size_t begin = 0, end = 0;
-      if (MemberValueRange(line, i + kMember.size(), begin, end)) {
+      if (MemberValueRange(line, afterName, begin, end)) {
         out.append(line, i, begin - i);
         if (end > begin) out.append(kMask);
         i = end;
@@ -63,6 +98,24 @@ std::string RedactForLog(const std::string& line) {
       }
     }
     out += line[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RedactForLog(const std::string& line) {
+  const std::string masked = Mask(line);
+  std::string out;
+  out.reserve(masked.size());
+  for (char c : masked) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
   }
   return out;
 }

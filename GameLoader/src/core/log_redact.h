@@ -2,7 +2,10 @@
 #pragma once
 #include <string>
 
-// Replaces the value of every "--token=" switch (up to a blank, quotation
-// mark or line end) and of every JSON member "token" by "***". "--tokenLogin="
-// and other keys stay as they are; the rest of the line is unchanged.
+// Replaces the value of every "--token=" switch and of every JSON member
+// "token" (also when the name is written with escapes, "\u0074oken") by
+// "***". A switch's value runs to the end of the line: one argument may hold
+// blanks, tabs, quotation marks or line breaks. "--tokenLogin=" and other keys
+// stay as they are. CR and LF are written as \r and \n, so that a logged value
+// can never start a line of its own.
 std::string RedactForLog(const std::string& line);

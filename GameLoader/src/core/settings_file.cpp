@@ -5,16 +5,22 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <tinyxml.h>
 
 #include "core/code_page.h"
 #include "core/known_folders.h"
+#include "core/xml_depth.h"
 
 namespace {
 
 constexpr char kWindowId[] = "tcwindowid";
 constexpr char kLoginSource[] = "loginsource";
+
+// The file holds a root and its elements; anything nested far deeper is not a
+// settings file, and TinyXML's parser would recurse through it to a stack overflow.
+constexpr size_t kMaxSettingsDepth = 32;
 
 // TinyXML would open the file by its narrow name, which cannot carry a
 // profile path outside the ANSI code page: the file is opened here by its
@@ -37,10 +43,22 @@ bool SaveDocument(const TiXmlDocument& document, const std::wstring& path) {
   return std::fclose(file) == 0 && written;
 }
 
+// True when the file exists and nests deeper than a settings file ever does:
+// it is then treated as a missing file, before TinyXML sees it.
+bool NestedTooDeep(const std::wstring& path) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return false;
+  std::string text;
+  char buffer[64 * 1024];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  std::fclose(file);
+  return !XmlNestingWithin(text, kMaxSettingsDepth);
+}
+
 bool SaveElement(const std::wstring& path, const char* name, const std::wstring& value) {
   TiXmlDocument document;
   TiXmlElement* root = nullptr;
-  if (!PathFileExistsW(path.c_str())) {
+  if (!PathFileExistsW(path.c_str()) || NestedTooDeep(path)) {
     root = new TiXmlElement("settings");
     document.LinkEndChild(root);
   } else {
@@ -61,6 +79,7 @@ bool SaveElement(const std::wstring& path, const char* name, const std::wstring&
 }
 
 bool ReadElement(const std::wstring& path, const char* name, std::wstring& value) {
+  if (NestedTooDeep(path)) return false;
   TiXmlDocument document;
   if (!LoadDocument(document, path)) return false;
   const TiXmlElement* root = document.RootElement();

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "hall/hall_endpoint.h"
 #include "hall/msg_dispatcher.h"
 #include "session/session.h"
@@ -10,8 +11,9 @@
 #include "text/text_convert.h"
 
 namespace {
-// Also how long a replaced link's poll thread may take to notice its stop.
-constexpr int kPollIntervalMs = 1000;
+// Also how long a replaced link's poll thread may take to notice its stop
+// (each poll does bounded work, whatever the hall sends).
+constexpr int kPollIntervalMs = 250;
 }  // namespace
 
 game_websocket_client::~game_websocket_client() {
@@ -58,8 +60,38 @@ void game_websocket_client::OnNetworkEvent(qows::Connection* connection, qows::W
   if (user != nullptr) static_cast<game_websocket_client*>(user)->handle_event(connection, event, message);
 }
 
-void game_websocket_client::Post(std::function<void()> task) {
-  if (dispatcher_) dispatcher_->PostTask(task);
+namespace {
+// Between two batches of hall events the game's message loop gets to run dry:
+// the next batch comes on a timer, which fires only once the loop's queue is empty.
+constexpr UINT kNextBatchDelayMs = 10;
+}  // namespace
+
+void game_websocket_client::Drain(const std::shared_ptr<HallEventQueue>& events,
+                                  const std::weak_ptr<rvk::MsgDispatcher>& dispatcher) {
+  for (auto& task : events->TakeAll()) {
+    // One failing handler neither loses the rest of the batch nor leaves the drain armed for ever.
+    try {
+      if (task) task();
+    } catch (...) {
+      WriteLog("[qqgamews]a hall event handler ended by an exception");
+    }
+  }
+  if (!events->KeepArmed()) return;
+  const auto owner = dispatcher.lock();
+  if (!owner || !owner->PostTask([events, dispatcher] { Drain(events, dispatcher); }, kNextBatchDelayMs)) {
+    events->Disarm();
+  }
+}
+
+void game_websocket_client::Queue(std::function<void()> task, size_t bytes, bool isMessage) {
+  const HallEventQueue::Pushed pushed = events_->Push(std::move(task), bytes, isMessage);
+  if (pushed.firstDrop) {
+    WriteLog("[qqgamews]the game has not taken " + std::to_string(kMaxPendingHallMessages) +
+             " hall messages (or " + std::to_string(kMaxPendingHallBytes) + " bytes) yet, dropping new ones");
+  }
+  if (!pushed.armDrain) return;
+  const std::weak_ptr<rvk::MsgDispatcher> dispatcher = dispatcher_;
+  if (!dispatcher_->PostTask([events = events_, dispatcher] { Drain(events, dispatcher); })) events_->Disarm();
 }
 
 void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows::WsEvent event,
@@ -70,22 +102,22 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
   switch (event) {
     case qows::WsEvent::Open:
       rvk::DebugTrace(L"[qqgamews]连接成功");
-      Post([handler = onOpen] {
+      Queue([handler = onOpen] {
         if (handler) handler(true);
-      });
+      }, 0, false);
       break;
     case qows::WsEvent::Close:
       rvk::DebugTrace(L"[qqgamews]连接断开");
-      Post([handler = onClose] {
+      Queue([handler = onClose] {
         if (handler) handler();
-      });
+      }, 0, false);
       break;
     case qows::WsEvent::Message:
       if (message == nullptr) break;
-      rvk::DebugTrace(L"[qqgamews]received: %hs", message->c_str());
-      Post([handler = onMessage, text = *message] {
+      rvk::DebugTrace(L"[qqgamews]received: %.256hs", message->c_str());
+      Queue([handler = onMessage, text = *message] {
         if (handler) handler(text);
-      });
+      }, message->size(), true);
       break;
   }
 }
@@ -123,7 +155,7 @@ void onWsConnected(bool ok) {
 }
 
 void onWsMessage(const std::string& text) {
-  WriteLog("收到data-----" + text);
+  WriteLog("收到data-----" + LogPrefix(text));
   if (IsPayCloseNotice(text)) {
     ReportSdkStep("80");
     WriteLog("data-----收到pay_close");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "hall/hall_event_queue.h"
 #include "ws_client.h"
 
 namespace rvk {
@@ -28,13 +29,15 @@ class game_websocket_client {
   bool start_websocket(const std::wstring& path, const std::wstring& port, std::function<void(bool)> onOpen,
                        std::function<void(const std::string&)> onMessage, std::function<void()> onClose);
 
-  // The network events (poll thread): each becomes a task for the starting thread.
+  // The network events (poll thread): each becomes a task for the starting
+  // thread, handed over in bounded batches (see HallEventQueue).
   void handle_event(qows::Connection* connection, qows::WsEvent event, const std::string* message);
 
  private:
   static void OnNetworkEvent(qows::Connection* connection, qows::WsEvent event, const std::string* message, void* user);
   void StartThread();
-  void Post(std::function<void()> task);
+  void Queue(std::function<void()> task, size_t bytes, bool isMessage);
+  static void Drain(const std::shared_ptr<HallEventQueue>& events, const std::weak_ptr<rvk::MsgDispatcher>& dispatcher);
 
   std::unique_ptr<qows::Manager> manager_ = std::make_unique<qows::Manager>();
   qows::Connection* connection_ = nullptr;
@@ -43,6 +46,7 @@ class game_websocket_client {
   std::function<void()> onClose;
   std::shared_ptr<rvk::MsgDispatcher> dispatcher_;
   std::atomic<bool> stopping_{false};
+  std::shared_ptr<HallEventQueue> events_ = std::make_shared<HallEventQueue>();
 };
 
 // Starts (or replaces) the link for the hall's openid and port texts. A

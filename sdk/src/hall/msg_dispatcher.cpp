@@ -66,13 +66,20 @@ uint64_t MsgDispatcher::s_taskCounter = kFirstCounter;
 
 HWND MsgDispatcher::ToWindow(int32_t stored) { return reinterpret_cast<HWND>(static_cast<intptr_t>(stored)); }
 
+// The lock guards only the maps: every call into the system that can block or
+// send messages (window creation and destruction, posting, timers) runs
+// outside it, so a thread that holds it never waits for another thread.
 MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
-  CriticalSection::Guard guard(s_lock);
-  auto found = s_threads.find(owner_);
-  if (found != s_threads.end()) {
-    ++found->second.useCount;
-    return;
+  {
+    CriticalSection::Guard guard(s_lock);
+    auto found = s_threads.find(owner_);
+    if (found != s_threads.end()) {
+      ++found->second.useCount;
+      return;
+    }
   }
+  // Only this thread makes or ends its own window, so nobody else can add the
+  // entry while the lock is not held.
   HMODULE module = ModuleOf(reinterpret_cast<const void*>(&WindowProc), GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
   WNDCLASSEXW known{};
   known.cbSize = sizeof known;
@@ -87,6 +94,7 @@ MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
   // Never shown, so never taken for the game's main window.
   HWND window = CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr);
   if (window == nullptr) throw static_cast<unsigned long>(GetLastError());
+  CriticalSection::Guard guard(s_lock);
   s_threads[owner_] = ThreadWindow{1, static_cast<int32_t>(reinterpret_cast<intptr_t>(window))};
 }
 
@@ -95,60 +103,73 @@ MsgDispatcher::~MsgDispatcher() {
   JoinThreads();
   DropPendingTasks();  // what the workers posted while they were being joined
 
-  const bool onOwner = GetCurrentThreadId() == owner_;
-  CriticalSection::Guard guard(s_lock);
-  auto owner = s_threads.find(owner_);
-  if (owner != s_threads.end() && --owner->second.useCount == 0) {
-    HWND window = ToWindow(owner->second.window);
-    if (onOwner) {
-      DestroyWindow(window);
-    } else {
-      PostMessageW(window, WM_DISPATCH_DESTROY, 0, 0);
+  HWND lastWindow = nullptr;
+  {
+    CriticalSection::Guard guard(s_lock);
+    auto owner = s_threads.find(owner_);
+    if (owner != s_threads.end() && --owner->second.useCount == 0) {
+      lastWindow = ToWindow(owner->second.window);
+      s_threads.erase(owner);
     }
-    s_threads.erase(owner);
+  }
+  if (lastWindow == nullptr) return;
+  if (GetCurrentThreadId() == owner_) {
+    DestroyWindow(lastWindow);
+  } else {
+    PostMessageW(lastWindow, WM_DISPATCH_DESTROY, 0, 0);
   }
 }
 
 // Tasks this dispatcher posted that have not run never will: their queued
 // messages later find no task.
 void MsgDispatcher::DropPendingTasks() {
+  std::vector<uint64_t> dropped;
+  HWND window = nullptr;
+  {
+    CriticalSection::Guard guard(s_lock);
+    auto owner = s_threads.find(owner_);
+    if (owner != s_threads.end()) window = ToWindow(owner->second.window);
+    for (uint64_t id : pending_) {
+      if (s_tasks.erase(id) != 0) dropped.push_back(id);
+    }
+    pending_.clear();
+  }
+  if (window == nullptr) return;
   const bool onOwner = GetCurrentThreadId() == owner_;
-  CriticalSection::Guard guard(s_lock);
-  auto owner = s_threads.find(owner_);
-  HWND window = owner != s_threads.end() ? ToWindow(owner->second.window) : nullptr;
-  for (uint64_t id : pending_) {
-    if (s_tasks.erase(id) == 0) continue;
+  for (uint64_t id : dropped) {
     if (onOwner) {
       KillTimer(window, id);
     } else {
       PostMessageW(window, WM_DISPATCH_KILL_TIMER, id, 0);
     }
   }
-  pending_.clear();
 }
 
-bool MsgDispatcher::PostTask(const std::function<void()>& task) {
-  CriticalSection::Guard guard(s_lock);
-  std::erase_if(pending_, [](uint64_t id) { return !s_tasks.contains(id); });
-
+bool MsgDispatcher::PostTask(const std::function<void()>& task, UINT delayMs) {
   uint64_t id = 0;
-  do {
-    ++s_taskCounter;
-    id = s_taskCounter;
-    if (s_taskCounter > kCounterWrap) {
-      id = kFirstCounter;
-      s_taskCounter = kFirstCounter;
-    }
-  } while (s_tasks.contains(id));
-
-  s_tasks[id] = task;
-  auto owner = s_threads.find(owner_);
-  if (owner == s_threads.end() || !PostMessageW(ToWindow(owner->second.window), WM_DISPATCH_TASK, id, 0)) {
-    s_tasks.erase(id);
-    return false;
+  HWND window = nullptr;
+  {
+    CriticalSection::Guard guard(s_lock);
+    auto owner = s_threads.find(owner_);
+    if (owner == s_threads.end()) return false;
+    window = ToWindow(owner->second.window);
+    std::erase_if(pending_, [](uint64_t pendingId) { return !s_tasks.contains(pendingId); });
+    do {
+      ++s_taskCounter;
+      id = s_taskCounter;
+      if (s_taskCounter > kCounterWrap) {
+        id = kFirstCounter;
+        s_taskCounter = kFirstCounter;
+      }
+    } while (s_tasks.contains(id));
+    s_tasks[id] = task;
+    pending_.push_back(id);
   }
-  pending_.push_back(id);
-  return true;
+  if (PostMessageW(window, WM_DISPATCH_TASK, id, delayMs)) return true;
+  CriticalSection::Guard guard(s_lock);
+  s_tasks.erase(id);
+  std::erase(pending_, id);
+  return false;
 }
 
 void MsgDispatcher::StartThread(std::function<void()> body) {
@@ -214,10 +235,15 @@ void MsgDispatcher::JoinThreads() {
   }
   // Inside DllMain a thread cannot finish ending (it needs the loader lock), so
   // waiting there would only stall; the workers hold the library while they run.
+  // A worker is never terminated: it could hold a lock (ours, the heap's) that
+  // every other thread then waits for. Its loop returns to its stop check
+  // within one poll, so the wait ends; a worker that takes long is logged.
   if (!handles.empty() && !gLibraryDetaching) {
-    WaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), TRUE, kJoinTimeoutMs, FALSE);
-    for (HANDLE handle : handles) {
-      if (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) TerminateThread(handle, 1);
+    const DWORD done = WaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), TRUE,
+                                                kJoinTimeoutMs, FALSE);
+    if (done == WAIT_TIMEOUT) {
+      WriteLog("MsgDispatcher: a worker thread has not ended after 10 s, still waiting");
+      WaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), TRUE, INFINITE, FALSE);
     }
   }
   for (HANDLE handle : handles) CloseHandle(handle);

@@ -57,14 +57,16 @@ class MsgDispatcher {
   MsgDispatcher(const MsgDispatcher&) = delete;
   MsgDispatcher& operator=(const MsgDispatcher&) = delete;
 
-  // Queues a task to run on the owner thread; false (task dropped) when it
-  // could not be posted.
-  bool PostTask(const std::function<void()>& task);
+  // Queues a task to run on the owner thread, after delayMs when not 0 (a
+  // timer of the owner's window: it fires only once the thread's queue has
+  // no other posted message); false (task dropped) when it could not be posted.
+  bool PostTask(const std::function<void()>& task, UINT delayMs = 0);
 
   // Starts a worker thread running body. Throws the error code (unsigned long).
   void StartThread(std::function<void()> body);
 
-  // Waits for the worker threads to end (10 s, then they are terminated);
+  // Waits for the worker threads to end (never terminates one: their loops
+  // must return to their stop checks; one line in the log after 10 s);
   // skips the calling thread and, while the library unloads, waits for none.
   // Destruction does this too; an owner calls it first when its workers read
   // state that must outlive them.

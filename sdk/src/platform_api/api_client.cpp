@@ -7,6 +7,7 @@
 #include "text/cjson_ptr.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "platform_api/http_transport.h"
 #include "text/query_json.h"
 #include "platform_api/scramble.h"
@@ -92,7 +93,7 @@ void RestoreScrambledData(cJSON* answer, const std::string& tag) {
   const std::string t = TimestampText(ts);
   if (t.empty()) return;
   const std::string plain = UnscrambleData(d->valuestring, t);
-  WriteLog(tag + " decrypted: " + plain);
+  if (DebugLogEnabled()) WriteLog(tag + " decrypted: " + LogPrefix(plain));
   if (cJSON* parsed = cJSON_Parse(plain.c_str())) cJSON_ReplaceItemInObject(answer, "data", parsed);
 }
 
@@ -146,11 +147,13 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
   const std::string url = ApiBaseUrl() + "/?ct=" + ct + "&ac=" + ac;
   const std::string body = "p=" + UrlEncodeUnreserved(ScrambleBody(biz, ts)) + "&ts=" + ts + "&is_jsdk=1&js=1";
   const std::string tag = "[ApiClient] " + ct + "/" + ac;
-  WriteLog(tag + " biz: " + biz);
-  WriteLog(tag + " body: " + body);
+  if (DebugLogEnabled()) {
+    WriteLog(tag + " biz: " + LogPrefix(biz));
+    WriteLog(tag + " body: " + LogPrefix(body));
+  }
 
   const std::string answer = Post(url, body);
-  WriteLog(tag + " raw response: " + answer);
+  if (DebugLogEnabled()) WriteLog(tag + " raw response: " + LogPrefix(answer));
   if (answer.empty()) return {};
 
   CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));

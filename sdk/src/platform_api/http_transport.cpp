@@ -8,6 +8,7 @@
 
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "text/text_convert.h"
 
 namespace {
@@ -85,6 +86,7 @@ size_t CurlWriteToString(void* data, size_t size, size_t count, std::string* tar
   // the string cannot take gets a short count, so the transfer ends as failed.
   try {
     const size_t bytes = size * count;
+    if (bytes > kMaxAnswerBytes - target->size()) return 0;
     target->append(static_cast<const char*>(data), bytes);
     return bytes;
   } catch (...) {
@@ -125,7 +127,7 @@ std::string HttpPost(std::string url, const char* body) {
     WriteLog("附加头信息失败");
     return result;
   }
-  WriteLog(std::string("post参数: ") + body);
+  if (DebugLogEnabled()) WriteLog(std::string("post参数: ") + LogPrefix(body));
 
   code = curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
   if (code != CURLE_OK) return failed("设置HTTPHEADER失败: ", code);
@@ -142,12 +144,15 @@ std::string HttpPost(std::string url, const char* body) {
 
   WriteLog("执行请求...");
   code = curl_easy_perform(curl);
-  if (code != CURLE_OK) {
+  if (code == CURLE_WRITE_ERROR) {
+    WriteLog("curl_easy_perform() 失败: the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes");
+    result.clear();
+  } else if (code != CURLE_OK) {
     WriteLog(std::string("curl_easy_perform() 失败: ") + curl_easy_strerror(code));
     // A cut or timed-out answer is no answer: its first bytes could still parse.
     result.clear();
-  } else {
-    WriteLog("Http response: " + result);
+  } else if (DebugLogEnabled()) {
+    WriteLog("Http response: " + LogPrefix(result));
   }
   return result;
 }

@@ -35,6 +35,8 @@ std::string GetLogFilePath() {
 
 void WriteUtf8Bom(std::ostream& out) { out.write("\xEF\xBB\xBF", 3); }
 
+bool DebugLogEnabled() { return Session().sDebugEnabled; }
+
 void WriteLog(const std::string& message) {
   if (!Session().sDebugEnabled) return;
   const std::string line = MaskSecrets(message);

@@ -11,4 +11,8 @@ std::string GetLogFilePath();
 
 void WriteLog(const std::string& message);
 
+// Whether WriteLog writes: a caller whose line would copy large outside text
+// builds it only when this is true.
+bool DebugLogEnabled();
+
 void WriteUtf8Bom(std::ostream& out);

@@ -1,0 +1,50 @@
+#include "hall/hall_event_queue.h"
+
+HallEventQueue::Pushed HallEventQueue::Push(Task task, size_t bytes, bool isMessage) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Pushed result;
+  if (isMessage && (messages_ >= kMaxPendingHallMessages || bytes > kMaxPendingHallBytes - bytes_)) {
+    result.firstDrop = !dropping_;
+    dropping_ = true;
+    return result;
+  }
+  if (isMessage) {
+    dropping_ = false;
+    ++messages_;
+    bytes_ += bytes;
+  }
+  entries_.push_back(Entry{std::move(task), isMessage ? bytes : 0, isMessage});
+  result.queued = true;
+  result.armDrain = !armed_;
+  armed_ = true;
+  return result;
+}
+
+std::deque<HallEventQueue::Task> HallEventQueue::TakeAll() {
+  std::deque<Entry> taken;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    taken.swap(entries_);
+    messages_ = 0;
+    bytes_ = 0;
+  }
+  std::deque<Task> tasks;
+  for (Entry& entry : taken) tasks.push_back(std::move(entry.task));
+  return tasks;
+}
+
+bool HallEventQueue::KeepArmed() {
+  std::lock_guard<std::mutex> hold(lock_);
+  armed_ = !entries_.empty();
+  return armed_;
+}
+
+void HallEventQueue::Disarm() {
+  std::lock_guard<std::mutex> hold(lock_);
+  armed_ = false;
+}
+
+size_t HallEventQueue::PendingMessages() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return messages_;
+}

@@ -1,0 +1,204 @@
+// Lines that carry a secret in every form the debug log masks, for the
+// masking's property test (unit test and fuzz target): MaskSecrets of such a
+// line must never contain the secret as it was written. Header only, no
+// Windows call; driven by any source of random numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace secret_forms {
+
+inline const std::vector<std::string>& SecretKeys() {
+  static const std::vector<std::string> keys = {"token", "tokenLogin", "key",    "openkey",      "pfkey",
+                                                "skey",  "sign",       "xlData", "auth_key",     "authKey",
+                                                "ticket", "callback_key", "tcext", "p"};
+  return keys;
+}
+
+// A small deterministic generator, so a failing case can be replayed.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 2654435761u + 0x9E3779B97F4A7C15ull) {}
+  uint32_t Next(uint32_t below) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return below == 0 ? 0 : static_cast<uint32_t>(state_ % below);
+  }
+  bool Coin() { return Next(2) == 1; }
+
+ private:
+  uint64_t state_;
+};
+
+struct Line {
+  std::string text;
+  std::string secret;  // as written in text
+  std::string form;
+};
+
+inline constexpr std::string_view kWordChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._~+/";
+
+inline std::string Word(Random& random, std::string_view alphabet, size_t minimum) {
+  std::string word;
+  const size_t length = minimum + random.Next(10);
+  for (size_t i = 0; i < length; ++i) word += alphabet[random.Next(static_cast<uint32_t>(alphabet.size()))];
+  return word;
+}
+
+// Words joined by blanks: the first may hold = and -, the later ones only
+// word characters (a later "x=y" would read as a pair of its own).
+inline std::string PlainSecret(Random& random) {
+  std::string secret = Word(random, std::string(kWordChars) + "=-", 8);
+  for (uint32_t n = random.Next(3); n > 0; --n) secret += " " + Word(random, kWordChars, 1);
+  return secret;
+}
+
+// Any text, written as a JSON string body: quotes, backslashes, blanks, CJK.
+inline std::string JsonSecretWritten(Random& random) {
+  static const std::vector<std::string> pieces = {"\\\"", "\\\\", " ", "\t", "\xE7\x8E\xA9", ":", ",", "}", "=", "&"};
+  std::string secret = Word(random, kWordChars, 8);
+  for (uint32_t n = random.Next(4); n > 0; --n) {
+    secret += pieces[random.Next(static_cast<uint32_t>(pieces.size()))] + Word(random, kWordChars, 1);
+  }
+  return secret;
+}
+
+inline std::string PercentEncoded(std::string_view text, bool lowerHex) {
+  const char* hex = lowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The key in a random letter case.
+inline std::string Cased(Random& random, const std::string& key) {
+  std::string out = key;
+  const uint32_t style = random.Next(3);
+  for (char& c : out) {
+    const bool upper = style == 1 || (style == 2 && random.Coin());
+    if (c >= 'a' && c <= 'z' && upper) c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The key as a JSON member name, some or all of its letters as \u00XX.
+inline std::string JsonName(Random& random, const std::string& key) {
+  const uint32_t style = random.Next(3);  // plain, first letter escaped, every letter escaped
+  std::string out;
+  const char* hex = random.Coin() ? "0123456789abcdef" : "0123456789ABCDEF";
+  for (size_t i = 0; i < key.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (style == 2 || (style == 1 && i == 0)) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+inline constexpr int kFormCount = 14;
+
+// One line of form `form` (0..kFormCount-1) carrying a fresh secret under `key`.
+inline Line MakeLine(Random& random, const std::string& key, int form) {
+  const std::string k = Cased(random, key);
+  Line line;
+  switch (form) {
+    case 0:
+      line.secret = PlainSecret(random);
+      line.text = "uid=7&" + k + "=" + line.secret + "&pf=1";
+      line.form = "pair text";
+      break;
+    case 1:
+      line.secret = PlainSecret(random);
+      line.text = "a=1 " + k + " = " + line.secret;
+      line.form = "pair with blanks around =";
+      break;
+    case 2:
+      line.secret = PlainSecret(random);
+      line.text = "--source=TC --" + k + "=" + line.secret + " --winid=5";
+      line.form = "switch";
+      break;
+    case 3:
+      line.secret = PlainSecret(random);
+      line.text = "\xE6\xB8\xB8\xE6\x88\x8F " + k + ": " + line.secret;
+      line.form = "colon";
+      break;
+    case 4:
+      line.secret = JsonSecretWritten(random);
+      line.text = "{\"a\":1,\"" + JsonName(random, k) + "\":\"" + line.secret + "\",\"b\":\"x\"}";
+      line.form = "json";
+      break;
+    case 5: {
+      static const char* const around[] = {" : ", "\t:\t", " :", ": ", "\t: "};
+      line.secret = JsonSecretWritten(random);
+      line.text = "{ \"" + JsonName(random, k) + "\"" + around[random.Next(5)] + "\"" + line.secret + "\" }";
+      line.form = "json, blanks or tabs around the colon";
+      break;
+    }
+    case 6:
+      line.secret = std::to_string(100000000 + random.Next(900000000));
+      line.text = "{\"" + JsonName(random, k) + "\" : " + line.secret + ",\"b\":2}";
+      line.form = "json number";
+      break;
+    case 7:
+      line.secret = Word(random, kWordChars, 8) + " " + Word(random, kWordChars, 1);
+      line.text = "data:\"{\\\"a\\\":1,\\\"" + k + "\\\":\\\"" + line.secret + "\\\"}\"";
+      line.form = "escaped json inside a json string";
+      break;
+    case 8: {
+      const std::string plain = PlainSecret(random);
+      line.secret = PercentEncoded(plain, random.Coin());
+      const bool lower = random.Coin();
+      line.text = "ext=a" + std::string(lower ? "%3d" : "%3D") + "1" + (random.Coin() ? "%2C" : "%26") + k +
+                  (lower ? "%3d" : "%3D") + line.secret + "&b=2";
+      line.form = "pairs inside a percent-encoded value";
+      break;
+    }
+    case 9: {
+      const std::string plain = PlainSecret(random);
+      line.secret = PercentEncoded(plain, false);
+      line.text = "ext=%7B%22a%22%3A1%2C%22" + k + "%22%3A%22" + line.secret + "%22%7D&b=2";
+      line.form = "json inside a percent-encoded value";
+      break;
+    }
+    case 10:
+      line.secret = PercentEncoded(PlainSecret(random) + "&x", true);
+      line.text = "cb=1&" + k + "=" + line.secret;
+      line.form = "percent-encoded value of a pair";
+      break;
+    case 11:
+      line.secret = PlainSecret(random);
+      line.text = "https://h/x?ct=user&" + k + "=" + line.secret;
+      line.form = "url query";
+      break;
+    case 12:
+      line.secret = "{\"x\":\"" + Word(random, kWordChars, 8) + "\"}";
+      line.text = "--" + k + "=" + line.secret + " --winid=5";
+      line.form = "json object value";
+      break;
+    default:
+      line.secret = PlainSecret(random);
+      line.text = "[tag] " + k + "=" + line.secret;
+      line.form = "value up to the end of the line";
+      break;
+  }
+  return line;
+}
+
+}  // namespace secret_forms
