@@ -553,13 +553,7 @@ SECRET_CASES = [
 ]
 
 
-# The masking does not yet look into the percent-encoded pairs of the Xunlei
-# "ext" token (ext=authKey%3D...): known leak, for the masking's own hardening.
-SECRET_PARAMS = [pytest.param(c, marks=pytest.mark.xfail(reason="percent-encoded pairs are not masked"))
-                 if c["id"] == "3 xunlei" else c for c in SECRET_CASES]
-
-
-@pytest.mark.parametrize("case", SECRET_PARAMS, ids=[c["id"] for c in SECRET_CASES])
+@pytest.mark.parametrize("case", SECRET_CASES, ids=[c["id"] for c in SECRET_CASES])
 def test_no_credential_reaches_the_log_in_clear(game, platform_server, case):
     platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
                                              "data": case.get("answer_data", {})})

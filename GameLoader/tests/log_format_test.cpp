@@ -60,6 +60,8 @@ TEST(LogRedact, MasksTheTokenOnly) {
       {"{\"tcext\":\"e\",\"source\":\"TC\"}", "{\"tcext\":\"e\",\"source\":\"TC\"}"},
       {"m_strCmdJson is:{\"source\":\"TC\",\"\\u0074oken\":\"s3cr\"}", "m_strCmdJson is:{\"source\":\"TC\",\"\\u0074oken\":\"***\"}"},
       {"{\"\\u0074\\u006F\\u006b\\u0065\\u006E\" : \"s\"}", "{\"\\u0074\\u006F\\u006b\\u0065\\u006E\" : \"***\"}"},
+      // An escape letter is its character: "toke\n" is not "token".
+      {"{\"toke\\n\":\"kept\"}", "{\"toke\\n\":\"kept\"}"},
       {"a\r\nforged line", "a\\r\\nforged line"},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,19 @@ int HexValue(char c) {
   return -1;
 }
 
+// The character a one-letter JSON escape stands for (\n is a line feed,
+// so a member named "toke\n" never reads as "token").
+char JsonEscaped(char e) {
+  switch (e) {
+    case 'n': return '\n';
+    case 't': return '\t';
+    case 'r': return '\r';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    default: return e;
+  }
+}
+
 // The JSON string whose opening quote is at `quote`: its text with escapes
 // resolved (\uXXXX kept only below U+0080, which is all a member name we look
 // for can hold) and the index just past its closing quote; false when the
@@ -47,7 +60,7 @@ bool ReadJsonString(const std::string& s, size_t quote, std::string& text, size_
       i += 6;
       continue;
     }
-    text += e;
+    text += JsonEscaped(e);
     i += 2;
   }
   return false;
