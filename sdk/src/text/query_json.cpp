@@ -43,13 +43,15 @@ std::string JsonToQuery(const cJSON* object) {
     if (!text.empty()) text += '&';
     text += member->string;
     text += '=';
-    if (cJSON_IsString(member) && member->valuestring != nullptr) {
-      text += member->valuestring;
-    } else if (cJSON_IsNumber(member)) {
-      text += NumberText(member->valuedouble);
-    }
+    text += QueryValueText(member);
   }
   return text;
+}
+
+std::string QueryValueText(const cJSON* item) {
+  if (cJSON_IsString(item) && item->valuestring != nullptr) return item->valuestring;
+  if (cJSON_IsNumber(item)) return NumberText(item->valuedouble);
+  return {};
 }
 
 bool IsJsonObjectText(const std::string& text) {
