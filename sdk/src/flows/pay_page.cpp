@@ -54,6 +54,11 @@ std::string ModulePath(HMODULE module) {
 
 // ---- channel 1: the hall's embedded pay dialog ------------------------------
 
+std::function<void(const std::wstring&)>& HallCommandOpener() {
+  static std::function<void(const std::wstring&)> open;
+  return open;
+}
+
 void PresentHallPay(const cJSON* params, const cJSON* channelData) {
   CJsonPtr payObject = BuildHallPayObject(params, channelData);
   if (!payObject) return;
@@ -73,7 +78,11 @@ void PresentHallPay(const cJSON* params, const cJSON* channelData) {
   const std::wstring command = Utf8ToWide(BuildHallPayCommand(host, encoded));
   ReportSdkStep("70");
   WriteLog("ShellExecute:" + BuildHallPayCommand(host, loggedEncoded));
-  OpenHallDialogCommand(command);
+  if (const auto& open = HallCommandOpener()) {
+    open(command);
+  } else {
+    OpenHallDialogCommand(command);
+  }
 }
 
 // ---- channel 2: the 360 game box ---------------------------------------------
@@ -269,6 +278,10 @@ void PresentGame360RgPay(const cJSON* params, const cJSON* data, const std::stri
 }
 
 }  // namespace
+
+void SetHallCommandOpenerForTest(std::function<void(const std::wstring&)> open) {
+  HallCommandOpener() = std::move(open);
+}
 
 std::string HallPayHost() {
   static const std::string host = [] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cJSON.h"
@@ -23,6 +24,11 @@ void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader);
 // Given to the 360 pay kit, which calls it on a thread of its own with the
 // status of an order; it only writes log lines.
 void payStatusCallBack(int32_t dwTicket, int32_t iOderStatus, int32_t iPayChanel);
+
+// Tests only: hands the hall's dialog command to `open` instead of the shell
+// (Wine's shell cannot pass on a link above about 600 characters); an empty
+// function restores the shell.
+void SetHallCommandOpenerForTest(std::function<void(const std::wstring&)> open);
 
 // The hall pay page's host: [setting] hall_pay_host, else the build's default.
 std::string HallPayHost();
