@@ -7,6 +7,7 @@ import json
 import os
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -28,13 +29,22 @@ def built(relative):
     return path
 
 
-def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8"):
-    """Runs a Windows program under Wine and returns the CompletedProcess."""
-    full_env = dict(os.environ)
+def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8", base_env=None):
+    """Runs a Windows program under Wine and returns the CompletedProcess.
+    base_env: the environment to start from (another Wine prefix's), else ours."""
+    full_env = dict(base_env or os.environ)
     full_env["LC_ALL"] = locale  # code page 936, as on the players' systems
     full_env.update(env or {})
-    return subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
-                          capture_output=True, timeout=timeout)
+    # Output goes to files, not pipes: a Wine background process that a program
+    # happens to start inherits them and would hold a pipe open after the
+    # program ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run([WINE, str(exe), *[str(a) for a in args]], cwd=cwd, env=full_env,
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        proc.stdout, proc.stderr = out.read(), err.read()
+    return proc
 
 
 def debug_log_lines(path):
@@ -97,9 +107,10 @@ class GameFolder:
         self.dll = folder / "libQoNet.dll"
         return folder
 
-    def run(self, *calls, window=False, pump_ms=0, cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8"):
+    def run(self, *calls, window=False, pump_ms=0, cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8", wine=None):
         """Runs the game host with the given calls, each a list [NAME, ARG...].
-        Returns (answers, completed process): answers are the JSON lines written."""
+        Returns (answers, completed process): answers are the JSON lines written.
+        wine: a PrivateWine (launcher_fixture) to run in instead of the run's prefix."""
         if self.answers_file.exists():
             self.answers_file.unlink()
         args = ["--dll", winpath(self.dll), "--out", winpath(self.answers_file)]
@@ -114,7 +125,7 @@ class GameFolder:
             args += list(call)
         env = {"FAKE_CHANNEL_LOG": winpath(self.fake_calls_file), **(env or {})}
         proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout,
-                           locale=locale)
+                           locale=locale, base_env=wine.env if wine else None)
         answers = []
         if self.answers_file.exists():
             answers = [json.loads(l) for l in self.answers_file.read_text(encoding="utf-8").splitlines() if l]

@@ -67,6 +67,34 @@ typedef struct QoNetString {
 /* Stores the callback; a later call replaces it, NULL silences all answers. */
 QONET_API void RegisterCallback(GameCallback callback);
 
+/* Initialises the library for the channel the launch text comes from (UTF-16;
+ * NULL counts as empty) and asks the platform for the game's set-up. The first
+ * argument is never read. Answers QO_TYPE_INIT: code 0 with the game data
+ * {"callback_key","server_id","xunlei_viplv","channel","client"} and the
+ * channel name, or a failure. On the platform PC channel an incomplete
+ * [tarno_pc] section gives the configuration error first and then the
+ * request's own answer; on the Xunlei channel a refused authentication also
+ * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
+ * messages: the QQ Game hall link hands its events to that thread.
+ * Unloading: the hall link (QQ Game hall channel, started by a successful
+ * QO_INIT) lives until the next QO_INIT replaces it or the process ends, and
+ * its thread keeps the library loaded. FreeLibrary returns at once but leaves
+ * the library mapped and the link working; its events still arrive on the
+ * thread that called QO_INIT. Nothing waits for the link inside the unload. */
+QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
+
+/* Logs the player in with the proof of identity from the launch text; answers
+ * QO_LOGIN (data: the platform's user data), then reports the role's login
+ * itself (a QO_UPLOAD_ROLE answer the game did not ask for). Starts the
+ * channel's periodic checks on the game's main window: call it from the
+ * thread that owns that window. */
+QONET_API void QO_LOGIN(void);
+
+/* Reports a role event (UTF-8 role JSON; NULL counts as ""); answers
+ * QO_UPLOAD_ROLE once. Event types 1 and 5 are the library's own: reported by
+ * the game they are answered with success and not sent. */
+QONET_API void QO_UPLOAD_ROLE(const char* role);
+
 /* Places a pay order for the logged-in player: order is a JSON object text
  * (cp_product_id, server_id, server_name, role_id, role_name, role_level,
  * product_name, product_desc, amount, count, notify_url; more members are sent
@@ -89,6 +117,12 @@ QONET_API QoNetString QO_GET_STEAMID(void); /* same function as QO_STEAM_OPEN_PA
 /* Reports a progress step of the game's own to the platform (negative numbers
  * allowed). Fire and forget: no callback; usable before QO_INIT. */
 QONET_API void QO_ReportProcess(int step);
+
+/* The game is about to end: reports the logout of the last role, closes the
+ * popups, releases the channel's resources and, on the Steam and platform PC
+ * channels, tells the platform's desktop client through its launcher. No
+ * answer of its own. */
+QONET_API void QO_EXIT(void);
 
 #ifdef __cplusplus
 }

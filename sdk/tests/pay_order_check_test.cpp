@@ -88,19 +88,6 @@ TEST(CheckPayParams, MemberNamesMatchInAnyLetterCase) {
   EXPECT_EQ(checkPayParams(parsed.get()), L"");
 }
 
-TEST(IsFieldEmpty, EmptyStringsAndNumbersWithIntegerValueZero) {
-  const struct {
-    const char* json;
-    bool empty;
-  } cases[] = {{R"({"f":""})", true},  {R"({"f":0})", true},     {R"({"f":0.9})", true},   {R"({"f":-0.9})", true},
-               {R"({"f":"0"})", false}, {R"({"f":" "})", false}, {R"({"f":1})", false},    {R"({"f":null})", false},
-               {R"({"f":false})", false}, {R"({"f":[]})", false}, {R"({})", false}};
-  for (const auto& c : cases) {
-    CJsonPtr object(cJSON_Parse(c.json));
-    EXPECT_EQ(isFieldEmpty(cJSON_GetObjectItem(object.get(), "f")), c.empty) << c.json;
-  }
-}
-
 TEST(PayUserRule, StoredIdReplacesInPlaceOrIsAppendedElseTheOrdersOwnMustBeThere) {
   const struct {
     const char* order;
@@ -168,33 +155,25 @@ TEST(MakeOrderRequest, HallChannelPutsItsExtLast) {
 }
 
 TEST(MakeOrderAnswerReading, SortsEveryAnswerFormIntoOneOutcome) {
-  using Kind = MakeOrderAnswer::Kind;
+  using Outcome = MakeOrderOutcome;
   const struct {
     const char* answer;
-    Kind kind;
-    int code;
-    const char* msg;
+    Outcome outcome;
   } cases[] = {
-      {"", Kind::kUnreadable, 0, ""},
-      {"<html>502 Bad Gateway</html>", Kind::kUnreadable, 0, ""},
-      {"[1,2]", Kind::kUnreadable, 0, ""},
-      {R"({"msg":"no code"})", Kind::kUnreadable, 0, ""},
-      {R"({"code":"0","data":{}})", Kind::kUnreadable, 0, ""},
-      {R"({"code":0})", Kind::kUnreadable, 0, ""},
-      {R"({"code":0,"data":"x"})", Kind::kUnreadable, 0, ""},
-      {R"({"code":0,"data":[]})", Kind::kUnreadable, 0, ""},
-      {R"({"code":1001,"msg":"商品已下架"})", Kind::kRefused, 1001, "商品已下架"},
-      {R"({"code":-3,"msg":5})", Kind::kRefused, -3, ""},
-      {R"({"code":7})", Kind::kRefused, 7, ""},
-      {R"({"CODE":0,"Data":{"order_id":"o"}})", Kind::kMade, 0, ""},
+      {"", Outcome::kUnreadable},
+      {"<html>502 Bad Gateway</html>", Outcome::kUnreadable},
+      {"[1,2]", Outcome::kUnreadable},
+      {R"({"msg":"no code"})", Outcome::kUnreadable},
+      {R"({"code":"0","data":{}})", Outcome::kUnreadable},
+      {R"({"code":0})", Outcome::kUnreadable},
+      {R"({"code":0,"data":"x"})", Outcome::kUnreadable},
+      {R"({"code":0,"data":[]})", Outcome::kUnreadable},
+      {R"({"code":1001,"msg":"商品已下架"})", Outcome::kRefused},
+      {R"({"code":7})", Outcome::kRefused},
+      {R"({"CODE":0,"Data":{"order_id":"o"}})", Outcome::kMade},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    const MakeOrderAnswer read = ReadMakeOrderAnswer(c.answer);
-    EXPECT_EQ(read.kind, c.kind);
-    EXPECT_EQ(read.code, c.code);
-    EXPECT_EQ(read.msg, c.msg);
-    EXPECT_EQ(read.data != nullptr, c.kind == Kind::kMade);
+    EXPECT_EQ(ClassifyMakeOrderAnswer(ReadPlatformAnswer(c.answer)), c.outcome) << c.answer;
   }
 }
 

@@ -91,34 +91,33 @@ TEST_F(PayOrderTest, RefusedOrdersGetOneAnswerAndSendNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GameAnswers().clear();
-    posted.clear();
+    RecordedAnswers().clear();
+    NewPlatform();
     Session().sIsLogined = c.loggedIn;
     Session().sUserId = c.userId;
     QO_PAY(c.order);
-    EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(200, c.msg)));
-    EXPECT_THAT(posted, IsEmpty()) << "no step report, no order";
+    EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(200, c.msg)));
+    EXPECT_THAT(platform_->Requests(), IsEmpty()) << "no step report, no order";
   }
 }
 
 TEST_F(PayOrderTest, AcceptedOrdersAreMadeWithoutAnAnswer) {
-  makeOrderAnswer = kMadeAnswer;
   const std::string accepted[] = {OrderWith("amount", R"("5x")"), OrderWith("amount", "true"),
                                   OrderWith("product_name", R"("0")"), OrderWith("user_id", R"("77")")};
   for (const auto& order : accepted) {
     SCOPED_TRACE(order);
-    GameAnswers().clear();
-    posted.clear();
+    RecordedAnswers().clear();
+    NewPlatform(kMadeAnswer);
     QO_PAY(order.c_str());
-    EXPECT_THAT(GameAnswers(), IsEmpty());
+    EXPECT_THAT(RecordedAnswers(), IsEmpty());
     EXPECT_THAT(Steps(), ElementsAre("50", "60"));
     EXPECT_EQ(MakeOrderRequests().size(), 1u);
   }
   // Without a stored user id the order's own non-empty one is enough.
   Session().sUserId.clear();
-  posted.clear();
+  NewPlatform(kMadeAnswer);
   QO_PAY(OrderWith("user_id", R"("77")").c_str());
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
   ASSERT_EQ(MakeOrderRequests().size(), 1u);
   CJsonPtr sent(cJSON_Parse(MakeOrderRequests()[0].c_str()));
   EXPECT_STREQ(cJSON_GetStringValue(cJSON_GetObjectItem(sent.get(), "user_id")), "77");
@@ -203,20 +202,18 @@ TEST_F(PayOrderTest, EveryPlatformAnswerGivesItsOneAnswerAndOnlyAMadeOrderShowsT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GameAnswers().clear();
-    posted.clear();
-    makeOrderAnswer = c.answer;
+    RecordedAnswers().clear();
+    NewPlatform(c.answer);
     QO_PAY(kOrder);
-    EXPECT_THAT(GameAnswers(), ElementsAre(c.expected));
+    EXPECT_THAT(RecordedAnswers(), ElementsAre(c.expected));
     EXPECT_EQ(Steps(), c.steps);
   }
   EXPECT_THAT(record.Lines(), IsEmpty()) << "no page was shown";
 
-  GameAnswers().clear();
-  posted.clear();
-  makeOrderAnswer = kMadeAnswer;
+  RecordedAnswers().clear();
+  NewPlatform(kMadeAnswer);
   QO_PAY(kOrder);
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
   EXPECT_THAT(Steps(), ElementsAre("50", "60", "70"));
   EXPECT_THAT(record.Lines(),
               ElementsAre("ShowDuiLibWindow url=https://pay.example/p?o=O1 caption=支付 width=800 height=600"));
@@ -255,23 +252,28 @@ class SilentListener {
 };
 
 TEST_F(PayOrderTest, APlatformThatIsDownOrSilentGivesTheFailureAnswerInTime) {
+  platform_.reset();  // make_order goes through the real transport
   SetHttpTimeoutsForTest(1000, 2000);
   SilentListener listener;
-  std::string base = listener.Url();
-  makeOrderPost = [&base](const std::string& url, const std::string& body) {
+  const std::string base = listener.Url();
+  std::vector<std::string> actions;
+  SetHttpPostForTest([&](const std::string& url, const std::string& body) {
+    actions.push_back(url.substr(url.find("&ac=") + 4));
+    if (url.find("&ac=make_order") == std::string::npos) return std::string(kPlainSuccess);
     return HttpPost(base + url.substr(url.find("/?ct=")), body.c_str());
-  };
+  });
   QO_PAY(kOrder);  // silent: the whole-transfer limit ends it
   listener.Close();
   QO_PAY(kOrder);  // down: nobody listens any more
   SetHttpTimeoutsForTest(0, 0);
-  EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(200, L"下单失败"), PayAnswerOf(200, L"下单失败")));
-  EXPECT_THAT(Steps(), ElementsAre("50", "50"));
+  SetHttpPostForTest(nullptr);
+  EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(200, L"下单失败"), PayAnswerOf(200, L"下单失败")));
+  EXPECT_THAT(actions, ElementsAre("sdk_step_report", "make_order", "sdk_step_report", "make_order"));
 }
 
 TEST_F(PayOrderTest, LogsTheOrderAndEachStage) {
   LogCapture log;
-  makeOrderAnswer = kMadeAnswer;
+  NewPlatform(kMadeAnswer);
   QO_PAY(kOrder);
   std::vector<std::string> own;
   for (const auto& line : log.Lines()) {

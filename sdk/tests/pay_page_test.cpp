@@ -112,13 +112,13 @@ TEST_F(PayPageTest, EachChannelOpensItsPageAndSendsStep70OnlyWhereItShowsSomethi
     SCOPED_TRACE(c.name);
     FakeRecord record;
     Load(c.fakes);
-    posted.clear();
+    NewPlatform();
     Session().sChannelID = c.channel;
     Session().sIsMicroClient = c.micro;
     Present(kData);
     EXPECT_EQ(record.Lines(), c.calls);
     EXPECT_EQ(Steps(), c.step70 ? std::vector<std::string>{"70"} : std::vector<std::string>{});
-    EXPECT_THAT(GameAnswers(), IsEmpty());
+    EXPECT_THAT(RecordedAnswers(), IsEmpty());
     libraries_.clear();
   }
 }
@@ -166,9 +166,9 @@ TEST_F(PayPageTest, BrokenPayPageParametersAnswerTheOrderAsFailedAndShowNothing)
   Session().sChannelID = 5;
   for (const char* data : {R"({})", R"({"ext":{"url_params":"U"}})", R"({"ext":"{"})", R"({"ext":"{\"a\":1}"})"}) {
     SCOPED_TRACE(data);
-    GameAnswers().clear();
+    RecordedAnswers().clear();
     Present(data);
-    EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(200, L"下单失败")));
+    EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(200, L"下单失败")));
   }
   EXPECT_THAT(record_.Lines(), IsEmpty());
   EXPECT_THAT(Steps(), IsEmpty());
@@ -233,7 +233,7 @@ TEST_F(PayPageTest, TheHallsProtocolHandlerGetsTheDialogCommandWithTheKey) {
   ASSERT_FALSE(line.empty()) << "the protocol handler was not started";
   EXPECT_NE(line.find(HallCommand(url, "OKEY")), std::string::npos) << line;
   EXPECT_EQ(Steps(), std::vector<std::string>{"70"});
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
 }
 
 TEST_F(PayPageTest, ALongHallCommandIsPassedOnWholeAndLoggedWithTheKeyHidden) {
@@ -322,7 +322,7 @@ TEST_F(Pay360PageTest, TheOrderRecordCarriesEveryFieldAndTheQrPageOpensAt800By60
   EXPECT_LE(time, before + 60);
   EXPECT_EQ(lines[1], Shown(800, 600, "https://pay.example/qr?link=https%3A%2F%2Fqr%2Etest%2Fp%3Fid%3D1%26t%3D2"));
   EXPECT_EQ(Steps(), std::vector<std::string>{"70"});
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
 }
 
 TEST_F(Pay360PageTest, AStringAmountAndAnEmptyDescriptionAreAccepted) {
@@ -343,7 +343,7 @@ TEST_F(Pay360PageTest, AKitErrorShowsNothing) {
   EXPECT_EQ(PayLines().size(), 1u);
   EXPECT_EQ(record_.Lines().size(), 1u) << "no popup";
   EXPECT_THAT(Steps(), IsEmpty());
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
   const std::vector<std::string> logged = log.Lines();
   EXPECT_NE(std::find(logged.begin(), logged.end(), "订单生成失败，错误码: 5"), logged.end());
 }
@@ -376,7 +376,7 @@ TEST_F(Pay360PageTest, MissingOrUnfitValuesPlaceNo360Order) {
   }
   EXPECT_THAT(record_.Lines(), IsEmpty());
   EXPECT_THAT(Steps(), IsEmpty());
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
 }
 
 TEST_F(Pay360PageTest, AnUnboundPayEntryIsNeverCalled) {
@@ -410,7 +410,7 @@ TEST_F(Pay360PageTest, TheKitsStatusCallbackFromItsOwnThreadOnlyLogs) {
     }
   }
   EXPECT_TRUE(otherThread);
-  EXPECT_THAT(GameAnswers(), IsEmpty());
+  EXPECT_THAT(RecordedAnswers(), IsEmpty());
 }
 
 TEST(PayStatusCallBack, StatusesOneTwoAndSixAddTheirMeaning) {
@@ -476,7 +476,7 @@ TEST_F(IqiyiPayPageTest, PaysTheAmountInYuanThenAnswersSuccess) {
                                       "Pay user=u1 game=7 server=3 money=10.05 order=O13 order2=O13"));
   EXPECT_THAT(Steps(), ElementsAre("70", "70", "70"));
   const GameAnswer paid = PayAnswerOf(0, L"支付成功");
-  EXPECT_THAT(GameAnswers(), ElementsAre(paid, paid, paid));
+  EXPECT_THAT(RecordedAnswers(), ElementsAre(paid, paid, paid));
 }
 
 TEST_F(IqiyiPayPageTest, AFailingPayEntryIsStillReportedAsPaid) {
@@ -484,7 +484,7 @@ TEST_F(IqiyiPayPageTest, AFailingPayEntryIsStillReportedAsPaid) {
   ScopedEnv result(L"FAKE_IQIYI_PAY", L"-5");
   LogCapture log;
   Pay(R"({"order_id":"O11","amount":1050})");
-  EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(0, L"支付成功")));
+  EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(0, L"支付成功")));
   const std::vector<std::string> logged = log.Lines();
   EXPECT_NE(std::find(logged.begin(), logged.end(), "iQiyi PC PAY result: -5"), logged.end());
 }
@@ -504,13 +504,13 @@ TEST_F(IqiyiPayPageTest, FailuresAnswerTheGameAndOpenNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GameAnswers().clear();
-    posted.clear();
+    RecordedAnswers().clear();
+    NewPlatform();
     IqiyiLoader loader;
     if (c.bind != nullptr) Bind(loader, c.bind);
     Pay(c.data, loader);
     Unbind(loader);
-    EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(200, c.msg)));
+    EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(200, c.msg)));
     EXPECT_THAT(PayCalls(), IsEmpty());
     EXPECT_THAT(Steps(), IsEmpty());
   }
@@ -518,7 +518,7 @@ TEST_F(IqiyiPayPageTest, FailuresAnswerTheGameAndOpenNothing) {
 
 TEST_F(IqiyiPayPageTest, OpenPayPageUsesTheProcessLoaderWhichFindsNoLibraryHere) {
   Present(R"({"order_id":"O1","amount":1050,"ext":"{\"url_params\":\"U\"}"})");
-  EXPECT_THAT(GameAnswers(), ElementsAre(PayAnswerOf(200, L"支付失败，加载SDK失败")));
+  EXPECT_THAT(RecordedAnswers(), ElementsAre(PayAnswerOf(200, L"支付失败，加载SDK失败")));
   EXPECT_THAT(Steps(), IsEmpty());
 }
 

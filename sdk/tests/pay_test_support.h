@@ -1,97 +1,52 @@
-// Shared by the pay tests: the game's answers, and the platform requests
-// recorded instead of sent (step reports and make_order).
+// Shared by the pay tests: a logged-in session whose platform is the unit
+// tests' stand-in (make_order answered as a test says) and whose answers are
+// recorded.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform_api/api_client.h"
-#include "platform_request.h"
-#include "qonet.h"
+#include "answer_recorder.h"
+#include "platform_stub.h"
 #include "session/session.h"
-#include "text/cjson_ptr.h"
+#include "text/utf8.h"
 
-struct GameAnswer {
-  std::wstring type;
-  int code;
-  std::wstring msg;
-  std::wstring data;
-  std::wstring channel;
-  bool operator==(const GameAnswer&) const = default;
-};
+inline GameAnswer PayAnswerOf(int code, const std::wstring& msg) { return {"QO_PAY", code, WStringToUtf8(msg), ""}; }
 
-inline void PrintTo(const GameAnswer& a, std::ostream* out) {
-  *out << "{code " << a.code << ", msg of " << a.msg.size() << " units, data of " << a.data.size() << " units}";
-}
-
-inline std::vector<GameAnswer>& GameAnswers() {
-  static std::vector<GameAnswer> answers;
-  return answers;
-}
-
-inline void RecordGameAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data,
-                             const wchar_t* channel) {
-  GameAnswers().push_back({type, code, msg, data, channel});
-}
-
-inline GameAnswer PayAnswerOf(int code, const std::wstring& msg) { return {L"QO_PAY", code, msg, L"", L""}; }
-
-struct PostedRequest {
-  std::string url;
-  std::string json;  // the request object as sent
-};
-
-// A logged-in session on `channel` whose requests are recorded: step reports
-// answer code 0, make_order answers makeOrderAnswer (or goes through
-// makeOrderPost when that is set).
 class PayTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
     GetCommonParamsCache().clear();
-    GameAnswers().clear();
-    RegisterCallback(RecordGameAnswer);
+    StartRecordingAnswers();
     SdkSession& session = Session();
     session.sIsLogined = true;
     session.sUserId = "42";
     session.sChannelID = 4;
     session.sChannelData = "channel=tarno&game_id=9";
-    SetHttpPostForTest([this](const std::string& url, const std::string& body) {
-      posted.push_back({url, DecodeRequestBody(body)});
-      if (url.find("&ac=make_order") == std::string::npos) return std::string(R"({"code":0,"msg":"ok","data":{}})");
-      return makeOrderPost ? makeOrderPost(url, body) : makeOrderAnswer;
-    });
+    NewPlatform();
   }
   void TearDown() override {
-    SetHttpPostForTest(nullptr);
+    platform_.reset();
     ResetSessionForTest();
     GetCommonParamsCache().clear();
   }
 
-  // The steps reported so far, in order.
-  std::vector<std::string> Steps() const {
-    std::vector<std::string> steps;
-    for (const auto& request : posted) {
-      if (request.url.find("&ac=sdk_step_report") == std::string::npos) continue;
-      CJsonPtr json(cJSON_Parse(request.json.c_str()));
-      const char* step = cJSON_GetStringValue(cJSON_GetObjectItem(json.get(), "step"));
-      steps.push_back(step != nullptr ? step : "?");
-    }
-    return steps;
+  // A fresh stand-in with nothing recorded; make_order answers makeOrderAnswer.
+  void NewPlatform(const std::string& makeOrderAnswer = kPlainSuccess) {
+    platform_.reset();
+    platform_ = std::make_unique<PlatformStub>();
+    platform_->Script("pay", "make_order", {makeOrderAnswer});
   }
-
+  std::vector<std::string> Steps() const { return platform_->Steps(); }
   std::vector<std::string> MakeOrderRequests() const {
     std::vector<std::string> requests;
-    for (const auto& request : posted) {
-      if (request.url.find("&ac=make_order") != std::string::npos) requests.push_back(request.json);
-    }
+    for (const SentRequest* request : platform_->Requests("pay", "make_order")) requests.push_back(request->biz);
     return requests;
   }
 
-  std::vector<PostedRequest> posted;
-  std::string makeOrderAnswer = R"({"code":0,"msg":"ok","data":{}})";
-  std::function<std::string(const std::string&, const std::string&)> makeOrderPost;
+  std::unique_ptr<PlatformStub> platform_;
 };

@@ -66,13 +66,13 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
   CJsonPtr request = BuildMakeOrderRequest(common, order.get(), session.sChannelID);
   if (!request) return progress.Fail(200, kPayOrderFailed);
 
-  const MakeOrderAnswer made = ReadMakeOrderAnswer(ApiClient(kPayMakeOrder.ct, kPayMakeOrder.ac, request.get()));
-  switch (made.kind) {
-    case MakeOrderAnswer::Kind::kUnreadable:
+  const PlatformAnswer made = ReadPlatformAnswer(ApiClient(kPayMakeOrder.ct, kPayMakeOrder.ac, request.get()));
+  switch (ClassifyMakeOrderAnswer(made)) {
+    case MakeOrderOutcome::kUnreadable:
       return progress.Fail(200, kPayOrderFailed);
-    case MakeOrderAnswer::Kind::kRefused:
+    case MakeOrderOutcome::kRefused:
       return progress.Fail(made.code, Utf8ToWide(made.msg));
-    case MakeOrderAnswer::Kind::kMade:
+    case MakeOrderOutcome::kMade:
       break;
   }
   WriteLog("--------------------------------");

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "flows/role_rules.h"
+
 namespace {
 
 constexpr const char* kRequiredMembers[] = {"cp_product_id", "server_id",    "server_name", "role_id",
@@ -28,18 +30,12 @@ bool IsNonEmptyString(const cJSON* item) {
 
 }  // namespace
 
-bool isFieldEmpty(const cJSON* item) {
-  if (cJSON_IsString(item)) return item->valuestring == nullptr || item->valuestring[0] == '\0';
-  if (cJSON_IsNumber(item)) return item->valueint == 0;
-  return false;
-}
-
 std::wstring checkPayParams(const cJSON* order) {
   for (const char* name : kRequiredMembers) {
     if (cJSON_GetObjectItem(order, name) == nullptr) return L"调用QO_PAY()缺少必须参数:" + WidenAscii(name);
   }
   if (AmountAtMostZero(cJSON_GetObjectItem(order, "amount"))) return L"调用QO_PAY()时下单金额需大于0";
-  if (isFieldEmpty(cJSON_GetObjectItem(order, "product_name"))) {
+  if (isFieldEmpty(order, "product_name")) {
     return L"调用QO_PAY()时如下参数: product_name 不能为空";
   }
   return {};

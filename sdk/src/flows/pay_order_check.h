@@ -15,10 +15,6 @@ inline constexpr wchar_t kPayNoUserId[] = L"充值失败，未获取到user_id�
 // The platform gave no readable answer to the order.
 inline constexpr wchar_t kPayOrderFailed[] = L"下单失败";
 
-// True when item is an empty string or a number whose integer value is 0;
-// false when it is missing or of another type.
-bool isFieldEmpty(const cJSON* item);
-
 // Empty when the order has every required member (names in any letter case),
 // an amount above 0 and a product name; else the reason, naming only the first
 // missing member. The order is not changed.

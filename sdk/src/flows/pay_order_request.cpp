@@ -1,7 +1,5 @@
 #include "flows/pay_order_request.h"
 
-#include <cstring>
-
 #include "text/query_json.h"
 
 namespace {
@@ -54,22 +52,8 @@ CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order
   return request;
 }
 
-MakeOrderAnswer ReadMakeOrderAnswer(const std::string& text) {
-  MakeOrderAnswer result;
-  result.answer.reset(cJSON_ParseWithLength(text.c_str(), std::strlen(text.c_str())));
-  if (!result.answer) return result;
-  const cJSON* code = cJSON_GetObjectItem(result.answer.get(), "code");
-  if (!cJSON_IsNumber(code)) return result;
-  result.code = code->valueint;
-  if (result.code != 0) {
-    const cJSON* msg = cJSON_GetObjectItem(result.answer.get(), "msg");
-    if (cJSON_IsString(msg) && msg->valuestring != nullptr) result.msg = msg->valuestring;
-    result.kind = MakeOrderAnswer::Kind::kRefused;
-    return result;
-  }
-  const cJSON* data = cJSON_GetObjectItem(result.answer.get(), "data");
-  if (!cJSON_IsObject(data)) return result;
-  result.data = data;
-  result.kind = MakeOrderAnswer::Kind::kMade;
-  return result;
+MakeOrderOutcome ClassifyMakeOrderAnswer(const PlatformAnswer& answer) {
+  if (!answer.readable) return MakeOrderOutcome::kUnreadable;
+  if (answer.code != 0) return MakeOrderOutcome::kRefused;
+  return answer.data != nullptr ? MakeOrderOutcome::kMade : MakeOrderOutcome::kUnreadable;
 }

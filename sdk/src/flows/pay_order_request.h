@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cJSON.h"
+#include "flows/platform_answer.h"
 #include "text/cjson_ptr.h"
 
 // The request object: the pairs of commonText (the common fields and the
@@ -21,16 +22,9 @@ CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order
 std::string BuildHallOrderExt(const cJSON* request);
 
 // What the platform's answer to make_order says.
-struct MakeOrderAnswer {
-  enum class Kind {
-    kUnreadable,  // no answer, not JSON, no numeric code, or success without object data
-    kRefused,     // code != 0: code and msg go to the game
-    kMade,        // code 0 with object data
-  };
-  Kind kind = Kind::kUnreadable;
-  int32_t code = 0;
-  std::string msg;  // UTF-8; empty when the refusal has no string msg
-  CJsonPtr answer;  // owns the parsed answer
-  const cJSON* data = nullptr;  // inside answer, for kMade
+enum class MakeOrderOutcome {
+  kUnreadable,  // no answer, not JSON, no numeric code, or success without object data
+  kRefused,     // code != 0: its code and msg go to the game
+  kMade,        // code 0 with object data
 };
-MakeOrderAnswer ReadMakeOrderAnswer(const std::string& text);
+MakeOrderOutcome ClassifyMakeOrderAnswer(const PlatformAnswer& answer);

@@ -48,9 +48,9 @@ std::string JsonToQuery(const cJSON* object) {
   return text;
 }
 
-std::string QueryValueText(const cJSON* item) {
-  if (cJSON_IsString(item) && item->valuestring != nullptr) return item->valuestring;
-  if (cJSON_IsNumber(item)) return NumberText(item->valuedouble);
+std::string QueryValueText(const cJSON* member) {
+  if (cJSON_IsString(member) && member->valuestring != nullptr) return member->valuestring;
+  if (cJSON_IsNumber(member)) return NumberText(member->valuedouble);
   return {};
 }
 

@@ -16,8 +16,8 @@ cJSON* QueryToJson(const std::string& pairText);
 // same double; any other type gives an empty value. NULL gives "".
 std::string JsonToQuery(const cJSON* object);
 
-// One member's value as JsonToQuery writes it (NULL gives "").
-std::string QueryValueText(const cJSON* item);
+// The value text JsonToQuery writes for one member.
+std::string QueryValueText(const cJSON* member);
 
 // True when the text starts with "{" and its braces close again (braces inside
 // strings count too; what follows the closing brace is not looked at).

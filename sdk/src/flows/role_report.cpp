@@ -1,0 +1,157 @@
+// QO_UPLOAD_ROLE. The checks and the request live in role_rules; here are the
+// log lines, the channel libraries and the platform call.
+#include "flows/role_report.h"
+
+#include <memory>
+#include <string>
+
+#include "channels/channel_lib_loader.h"
+#include "channels/channel_libs_iqiyi.h"
+#include "channels/channel_libs_xunlei.h"
+#include "exports/callbacks.h"
+#include "exports/export_guard.h"
+#include "flows/platform_answer.h"
+#include "flows/role_rules.h"
+#include "platform_api/api_client.h"
+#include "platform_api/common_params.h"
+#include "platform_api/endpoints.h"
+#include "qonet.h"
+#include "session/debug_log.h"
+#include "session/session.h"
+#include "text/text_convert.h"
+
+namespace {
+
+constexpr wchar_t kReported[] = L"上报成功";
+constexpr wchar_t kReportFailed[] = L"上报失败";
+// The iQIYI library cannot be loaded: the game is told, not left waiting.
+constexpr wchar_t kIqiyiMissing[] = L"上报失败，加载SDK失败";
+
+constexpr ChannelID kXunleiChannel = 3;
+constexpr ChannelID kIqiyiChannel = 11;
+
+std::string Print(const cJSON* item) {
+  char* printed = cJSON_PrintUnformatted(item);
+  std::string text = printed != nullptr ? printed : "";
+  cJSON_free(printed);
+  return text;
+}
+
+void XunleiSideCalls(const cJSON* sent) {
+  SdkSession& s = Session();
+  HMODULE library = LoadXLGameLauncherDll();
+  WriteLog("XL_PlayGame------000--");
+  if (library == nullptr) {
+    WriteLog("load dll failed...\n");
+    exitCallBack(kExitGameMessage, L"");
+    return;
+  }
+  WriteLog("XL_PlayGame------111--");
+  const std::string eventType = RoleValueText(sent, "event_type");
+  if (ChannelEntry<XL_PlayGameFn>(library, "XL_PlayGame") != nullptr && eventType == "1") {
+    const std::string serverId = RoleValueText(sent, "server_id");
+    WriteLog("XL_PlayGame--------:" + s.sXlGameId);
+    WriteLog("XL_PlayGame--------:" + serverId);
+    WriteLog("XL_PlayGame--------:" + s.sXlUserId);
+    XlPlayGame(library, s.sXlGameId.c_str(), serverId.c_str(), s.sXlUserId.c_str());
+  }
+  if (ChannelEntry<XL_ReportFn>(library, "XL_Report") != nullptr) {
+    WriteLog("XL_Report--------:" + s.sXlGameId);
+    const int32_t actionType = eventType == "3" ? 2 : 1;
+    const std::string params = XlReportParams(sent);
+    WriteLog("XL_Report---actionType-----:" + std::to_string(actionType));
+    WriteLog("XL_Report---params-----:" + params);
+    WriteLog("XL_Report--------:" + s.sXlUserId);
+    XlReport(library, s.sXlGameId.c_str(), s.sXlUserId.c_str(), actionType, params.c_str());
+  }
+}
+
+// False when the report must end here (the game has had its answer).
+bool IqiyiSideCalls(const cJSON* sent) {
+  IqiyiLoader& loader = GetIqiyiLoader();
+  if (!loader.LoadIqiyiDll()) {
+    WriteLog("iQiyi PC UPLOAD_ROLE: LoadDll failed");
+    roleCallBack(200, kIqiyiMissing, L"");
+    return false;
+  }
+  const std::string eventType = RoleValueText(sent, "event_type");
+  if (eventType == "2") {
+    WriteLog("iQiyi PC CreateRole result: " + std::to_string(IqiyiActivate(loader.Manager())));
+  } else if (eventType == "3") {
+    WriteLog("iQiyi PC StartGame result: " + std::to_string(IqiyiStartGame(loader.Manager())));
+  }
+  return true;
+}
+
+// answered: set before the game is given its answer.
+void UploadRole(const char* argument, bool& answered) {
+  SdkSession& s = Session();
+  const std::string text = EnsureUtf8(argument != nullptr ? argument : "");
+  WriteLog("QO_UPLOAD_ROLE-----" + text);
+
+  RoleCheck check = CheckRoleReport(text, s.sInternalReport, s.sUserId);
+  if (check.outcome == RoleCheck::Outcome::kIntercepted) {
+    WriteLog("QO_UPLOAD_ROLE: 拦截研发调用 event_type=" + std::to_string(check.eventType) +
+             ", SDK 自动管理, 直接返回成功");
+    answered = true;
+    roleCallBack(0, kReported, L"");
+    return;
+  }
+  if (check.outcome == RoleCheck::Outcome::kRefused) {
+    answered = true;
+    roleCallBack(200, check.refusal, L"");
+    return;
+  }
+
+  std::unique_ptr<char[]> common(GetCommonParams());
+  const std::string commonText = common ? common.get() : "";
+
+  if (s.sChannelID == kXunleiChannel) XunleiSideCalls(check.sent.get());
+  if (s.sChannelID == kIqiyiChannel && !IqiyiSideCalls(check.sent.get())) {
+    answered = true;
+    return;
+  }
+
+  const long eventType = check.eventType;
+  if (eventType >= 2 && eventType <= 4) s.sLastRoleInfo = Print(check.sent.get());
+  const char* action = (eventType >= 1 && eventType <= 5) ? RoleAction(static_cast<int>(eventType)) : nullptr;
+  if (action == nullptr) {
+    WriteLog("QO_UPLOAD_ROLE: event_type=" + std::to_string(eventType) + " 没有对应的平台接口, 直接返回成功");
+    answered = true;
+    roleCallBack(0, kReported, L"");
+    return;
+  }
+
+  CJsonPtr request = BuildRoleRequest(commonText, check.sent.get());
+  const PlatformAnswer read = ReadPlatformAnswer(ApiClient(kRoleGroup, action, request.get()));
+  answered = true;
+  if (!read.readable) {
+    roleCallBack(200, kReportFailed, L"");
+  } else if (read.code != 0) {
+    roleCallBack(read.code, Utf8ToWide(read.msg), L"");
+  } else {
+    roleCallBack(0, kReported, L"");
+  }
+}
+
+}  // namespace
+
+void UploadRoleInternally(const std::string& roleText) {
+  SdkSession& s = Session();
+  s.sInternalReport = true;
+  QO_UPLOAD_ROLE(roleText.c_str());
+  s.sInternalReport = false;
+}
+
+extern "C" {
+
+QONET_API void QO_UPLOAD_ROLE(const char* role) {
+  bool answered = false;
+  GuardExport(
+      "QO_UPLOAD_ROLE", [&] { UploadRole(role, answered); },
+      [&] {
+        if (!answered) roleCallBack(200, kReportFailed, L"");
+      });
+}
+
+}  // extern "C"

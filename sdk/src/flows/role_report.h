@@ -1,0 +1,9 @@
+// QO_UPLOAD_ROLE: role events to the platform, with the Xunlei and iQIYI side
+// calls.
+#pragma once
+
+#include <string>
+
+// The library's own report (login event 1, logout event 5): QO_UPLOAD_ROLE
+// with the game's interception of those events switched off for the call.
+void UploadRoleInternally(const std::string& roleText);

@@ -1,0 +1,40 @@
+// The game's side of the unit tests: a registered callback that keeps every
+// answer, and adds it to the test's timeline.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform_stub.h"
+#include "qonet.h"
+#include "text/utf8.h"
+
+struct GameAnswer {
+  std::string type;
+  int code;
+  std::string msg;
+  std::string data;
+  bool operator==(const GameAnswer&) const = default;
+};
+
+inline std::vector<GameAnswer>& RecordedAnswers() {
+  static std::vector<GameAnswer> answers;
+  return answers;
+}
+
+inline void RecordGameAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data, const wchar_t*) {
+  RecordedAnswers().push_back({WStringToUtf8(type), code, WStringToUtf8(msg), WStringToUtf8(data)});
+  TestTimeline().push_back("answer " + WStringToUtf8(type) + " " + std::to_string(code));
+}
+
+// Registers the recorder and clears what earlier tests left.
+inline void StartRecordingAnswers() {
+  RecordedAnswers().clear();
+  TestTimeline().clear();
+  RegisterCallback(RecordGameAnswer);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const GameAnswer& a) {
+  return out << "{" << a.type << ", " << a.code << ", \"" << a.msg << "\", \"" << a.data << "\"}";
+}
