@@ -3,12 +3,13 @@ local platform server receives it, every fault answered exactly, and each
 channel's pay page reached through the fakes (popup, hall protocol handler,
 360 pay kit, iQIYI). One game process per case."""
 import json
+import shutil
 import time
 from urllib.parse import quote
 
 import pytest
 
-from conftest import register_hall_protocol
+from conftest import built, register_hall_protocol
 from game_flow import TARNO_LAUNCH, answers, configure, run_calls, tarno_section, traffic
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
@@ -205,3 +206,20 @@ def test_360_pay_kit_order_then_its_qr_page(game, platform_server):
     assert pay_traffic(platform_server)[-1] == "step 70"
     log = game.log_lines()
     assert "支付状态(iOderStatus): 1" in log and "支付成功" in log
+
+
+def test_the_real_popup_opens_at_the_channels_size_and_exit_closes_it(game, platform_server):
+    shutil.copy(built("popup/TolvaPay.dll"), game.root / "TolvaPay.dll")
+    platform_server.script("user", "login", LOGIN_OK)
+    platform_server.script("pay", "make_order", made({"url_params": "about:blank"}))
+    configure(game, platform_server.config())
+    # The popup's loop runs inside QO_PAY on the game's thread; the scheduled
+    # calls run there from timers: look at the windows, then exit.
+    lines = run_calls(game, ["QO_INIT", "channel=game45yxpc&UID=U&time=T&sign=S&gid=G"], ["QO_LOGIN"],
+                      ["at_ms", "3000", "windows"], ["at_ms", "4000", "QO_EXIT"], ["QO_PAY", order_json()],
+                      ["windows"], timeout=120)
+    during, after = [l["result"] for l in lines if l.get("call") == "windows"]
+    assert during == [{"title": "游戏弹窗", "width": 660, "height": 450, "topmost": True}]
+    assert after == []
+    assert "QO_PAY" not in [a[0] for a in answers(lines)]
+    assert pay_traffic(platform_server)[:4] == ["step 50", "pay/make_order", "step 60", "step 70"]
