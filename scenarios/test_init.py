@@ -433,6 +433,20 @@ def test_a_long_message_arrives_whole(game, platform_server):
     assert brief(lines) == [("QO_INIT", 4001, message, "")]
 
 
+def test_a_data_text_of_more_than_64_kib_arrives_whole(game, platform_server):
+    # The channel name becomes part of the game data and is the answer's channel.
+    name = "渠" * 30000 + "c" * 10000  # 40000 characters, 100000 bytes of UTF-8
+    launch = game.root / "launch.txt"
+    launch.write_text("channel=ku25_pc&uid=U15&channel=" + name, encoding="utf-8")
+    configure(game, platform_server.config())
+    lines = run_init(game, "@" + winpath(launch), ["QO_GET_CHANNEL"])
+    (answer,) = [l for l in lines if "type" in l]
+    assert (answer["code"], answer["channel"]) == (0, name)
+    assert len(answer["data"].encode("utf-8")) > 64 * 1024
+    assert json.loads(answer["data"])["channel"] == name
+    assert lines[-1] == {"call": "QO_GET_CHANNEL", "result": name}
+
+
 def test_exports_called_from_inside_the_init_callback(game, platform_server):
     configure(game, platform_server.config(), TARNO_SECTION)
     lines = run_init(game, TARNO_LAUNCH, ["inside_next_callback", "QO_GET_CHANNEL"], ["QO_INIT", TARNO_LAUNCH],
@@ -462,6 +476,16 @@ def test_init_starts_the_hall_link_with_the_encoded_openid(game, platform_server
     assert [e["path"] for e in hall.events("connect")] == ["/websocket/OPEN%231%3Fx"]
     assert [s["step"] for s in steps(platform_server)] == ["10", "10", "20", "80"]
     assert f"port-----{hall.port}" in game.log_lines()
+
+
+def test_a_refused_init_starts_no_hall_link(game, platform_server, start_hall):
+    hall = start_hall({})
+    platform_server.script("init", "index", {"kind": "plain", "code": 1001, "msg": "游戏不存在"})
+    configure(game, platform_server.config())
+    lines = run_init(game, hall_launch("OPENID1", hall.port), ["pump", 1500])
+    assert brief(lines) == [("QO_INIT", 1001, "游戏不存在", "")]
+    assert hall.events("connect") == []
+    assert [s["step"] for s in steps(platform_server)] == ["10"]
 
 
 def test_a_live_hall_link_keeps_the_library_mapped_after_the_games_unload(game, platform_server, start_hall):
@@ -591,3 +615,12 @@ def test_a_second_init_keeps_the_fields_it_does_not_set(game, platform_server):
     assert brief(lines) == [success("ku25_pc"), success("swjoy_pc")]
     # swjoy takes no user id: the one of the first initialisation stays.
     assert [(s["user_id"], s["game_id"]) for s in steps(platform_server)] == [("U15", "5")] * 2 + [("U15", "8")] * 2
+
+
+def test_xunlei_authentication_gets_the_games_main_window(game, platform_server):
+    configure(game, platform_server.config())
+    game.add_fake("xunlei")
+    run_init(game, "userId=U3 gameId=G3 xlData=x", window=True)
+    (auth,) = [c for c in game.fake_calls() if c.startswith("XL_UserAuthentic")]
+    pid = int(auth.split("window_pid=")[1].split()[0])
+    assert pid != 0  # the game host's visible window, not none

@@ -71,7 +71,9 @@ QONET_API void RegisterCallback(GameCallback callback);
  * NULL counts as empty) and asks the platform for the game's set-up. The first
  * argument is never read. Answers QO_TYPE_INIT: code 0 with the game data
  * {"callback_key","server_id","xunlei_viplv","channel","client"} and the
- * channel name, or a failure. On the platform PC channel an incomplete
+ * channel name, or a failure ("xunlei_viplv" is read from the Xunlei
+ * launcher's token without a signature check: grant nothing on it). On the
+ * platform PC channel an incomplete
  * [tarno_pc] section gives the configuration error first and then the
  * request's own answer; on the Xunlei channel a refused authentication also
  * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
