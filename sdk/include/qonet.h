@@ -113,6 +113,15 @@ QONET_API void QO_UIC_FILTER(const char* text, int scene);
 QONET_API void QO_GET_WANKA_INFO(void);
 QONET_API void QO_REPORT_WANKA(void);
 
+/* Places a pay order for the logged-in player: order is a JSON object text
+ * (cp_product_id, server_id, server_name, role_id, role_name, role_level,
+ * product_name, product_desc, amount, count, notify_url; more members are sent
+ * on). A refused or failed order answers QO_TYPE_PAY with its reason. A made
+ * order opens the channel's pay page and answers nothing, except on the
+ * iQIYI channel, which answers the payment's outcome. With a pay popup the
+ * call returns when the popup closes. */
+QONET_API void QO_PAY(const char* order);
+
 /* The channel name (UTF-8) set by QO_INIT; "" before it. Owned by the library,
  * valid until the next QO_INIT. */
 QONET_API const char* QO_GET_CHANNEL(void);

@@ -1,0 +1,59 @@
+#include "flows/pay_order_request.h"
+
+#include "text/query_json.h"
+
+namespace {
+
+bool IsNonEmptyString(const cJSON* item) {
+  return cJSON_IsString(item) && item->valuestring != nullptr && item->valuestring[0] != '\0';
+}
+
+void CopyIfNonEmpty(cJSON* ext, const char* name, const cJSON* source) {
+  if (IsNonEmptyString(source)) cJSON_AddStringToObject(ext, name, source->valuestring);
+}
+
+std::string PrintCompact(const cJSON* item) {
+  char* text = cJSON_PrintUnformatted(item);
+  if (text == nullptr) return {};
+  std::string out(text);
+  cJSON_free(text);
+  return out;
+}
+
+}  // namespace
+
+std::string BuildHallOrderExt(const cJSON* request) {
+  CJsonPtr ext(cJSON_CreateObject());
+  if (!ext) return {};
+  CopyIfNonEmpty(ext.get(), "openid", cJSON_GetObjectItem(request, "id"));
+  CopyIfNonEmpty(ext.get(), "openkey", cJSON_GetObjectItem(request, "key"));
+  const cJSON* pf = cJSON_GetObjectItem(request, "pf");
+  cJSON_AddStringToObject(ext.get(), "pf", IsNonEmptyString(pf) ? pf->valuestring : "qqgame");
+  CopyIfNonEmpty(ext.get(), "pfkey", cJSON_GetObjectItem(request, "pfkey"));
+  for (const char* name : {"count", "product_url", "product_name", "product_desc"}) {
+    CopyIfNonEmpty(ext.get(), name, cJSON_GetObjectItem(request, name));
+  }
+  return PrintCompact(ext.get());
+}
+
+CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, int32_t channelId) {
+  CJsonPtr request(QueryToJson(commonText));
+  if (!request) return nullptr;
+  for (const cJSON* member = order != nullptr ? order->child : nullptr; member != nullptr; member = member->next) {
+    if (member->string == nullptr) continue;
+    // Added as it stands: a value with "&" or "=" cannot add or cut members.
+    cJSON_AddStringToObject(request.get(), member->string, QueryValueText(member).c_str());
+  }
+  if (channelId == 1) {
+    const std::string ext = BuildHallOrderExt(request.get());
+    while (cJSON_GetObjectItem(request.get(), "ext") != nullptr) cJSON_DeleteItemFromObject(request.get(), "ext");
+    cJSON_AddStringToObject(request.get(), "ext", ext.c_str());
+  }
+  return request;
+}
+
+MakeOrderOutcome ClassifyMakeOrderAnswer(const PlatformAnswer& answer) {
+  if (!answer.readable) return MakeOrderOutcome::kUnreadable;
+  if (answer.code != 0) return MakeOrderOutcome::kRefused;
+  return answer.data != nullptr ? MakeOrderOutcome::kMade : MakeOrderOutcome::kUnreadable;
+}
