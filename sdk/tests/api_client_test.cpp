@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text ? text : "";
-  cJSON_free(text);
-  return out;
-}
-
 std::string FormValue(const std::string& body, const std::string& key) {
   const std::string marker = key + "=";
   size_t start = body.rfind(marker, 0) == 0 ? 0 : body.find("&" + marker);
@@ -96,9 +89,9 @@ TEST_F(ApiClientTest, ShapesTheRequestJson) {
 
 TEST_F(ApiClientTest, LeavesTheCallersObjectAlone) {
   CJsonPtr params(cJSON_Parse(R"({"channel":"qqgame","pf":"","is_jsdk":"0"})"));
-  const std::string before = Print(params.get());
+  const std::string before = CJsonText(params.get());
   ApiClient("user", "login", params.get());
-  EXPECT_EQ(Print(params.get()), before);
+  EXPECT_EQ(CJsonText(params.get()), before);
 }
 
 TEST_F(ApiClientTest, PostsToGroupAndActionUnderTheBaseUrl) {
@@ -156,13 +149,13 @@ TEST(MergeCommonParams, AddsMissingCachedFieldsInCacheOrder) {
   GetCommonParamsCache() = "os=Windows 10&version=1.2.3&utma=abc&game_name=demo";
   CJsonPtr request(cJSON_Parse(R"({"VERSION":"9","x":1})"));
   MergeCommonParams(request.get());
-  EXPECT_EQ(Print(request.get()), R"({"VERSION":"9","x":1,"os":"Windows 10","utma":"abc","game_name":"demo"})");
+  EXPECT_EQ(CJsonText(request.get()), R"({"VERSION":"9","x":1,"os":"Windows 10","utma":"abc","game_name":"demo"})");
 
   MergeCommonParams(nullptr);  // nothing to merge into
   GetCommonParamsCache().clear();
   CJsonPtr untouched(cJSON_Parse(R"({"a":1})"));
   MergeCommonParams(untouched.get());
-  EXPECT_EQ(Print(untouched.get()), R"({"a":1})");
+  EXPECT_EQ(CJsonText(untouched.get()), R"({"a":1})");
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
 #include "flows/chat_request.h"
+#include "text/cjson_ptr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text != nullptr ? text : "";
-  cJSON_free(text);
-  return out;
-}
 
 CJsonPtr Parse(const char* text) {
   CJsonPtr json(cJSON_Parse(text));
@@ -105,16 +99,16 @@ TEST(CheckChatRecord, RefusesInTheOrderOfTheChecks) {
 TEST(StampChatRecord, ReplacesUserIdAndTimeWhereTheyStandElseAppends) {
   CJsonPtr own = Parse(R"({"time":"1","msg":"hi","USER_ID":"game's","msg_type":1})");
   StampChatRecord(own.get(), "10086", 1700000123);
-  EXPECT_EQ(Print(own.get()), R"({"time":"1700000123","msg":"hi","user_id":"10086","msg_type":1})");
+  EXPECT_EQ(CJsonText(own.get()), R"({"time":"1700000123","msg":"hi","user_id":"10086","msg_type":1})");
 
   CJsonPtr plain = Parse(R"({"msg":"hi"})");
   StampChatRecord(plain.get(), "3000000000", 5);
-  EXPECT_EQ(Print(plain.get()), R"({"msg":"hi","user_id":"3000000000","time":"5"})");
+  EXPECT_EQ(CJsonText(plain.get()), R"({"msg":"hi","user_id":"3000000000","time":"5"})");
 }
 
 TEST(FilterRequest, HoldsTextThenSceneNumber) {
   CJsonPtr request = FilterRequest("你好 \"x\"", 3);
-  EXPECT_EQ(Print(request.get()), R"({"text":"你好 \"x\"","scene":3})");
+  EXPECT_EQ(CJsonText(request.get()), R"({"text":"你好 \"x\"","scene":3})");
 }
 
 TEST(AddSessionIds, AddsOnlyNonEmptyIdsTheRequestLacks) {
@@ -123,7 +117,7 @@ TEST(AddSessionIds, AddsOnlyNonEmptyIdsTheRequestLacks) {
   AddIfMissing(request.get(), "user_id", "");
   AddIfMissing(request.get(), "user_id", "u1");
   AddIfMissing(request.get(), "user_id", "u2");
-  EXPECT_EQ(Print(request.get()), R"({"GAME_ID":"game's","channel":"qqgame","package_id":"pk","user_id":"u1"})");
+  EXPECT_EQ(CJsonText(request.get()), R"({"GAME_ID":"game's","channel":"qqgame","package_id":"pk","user_id":"u1"})");
 }
 
 }  // namespace

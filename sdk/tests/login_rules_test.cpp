@@ -5,19 +5,13 @@
 #include <string>
 
 #include "text/query_json.h"
+#include "text/cjson_ptr.h"
 
 namespace {
 
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text ? text : "";
-  cJSON_free(text);
-  return out;
-}
-
 std::string LoginDataFor(int channel, const std::string& pairs) {
   CJsonPtr params(QueryToJson(pairs));
-  return Print(BuildLoginData(channel, params.get()).get());
+  return CJsonText(BuildLoginData(channel, params.get()).get());
 }
 
 // Every parameter name any channel reads, in a different case and order than

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text != nullptr ? text : "";
-  cJSON_free(text);
-  return out;
-}
-
 constexpr char kFullOrder[] =
     R"({"cp_product_id":"p1","server_id":"s1","server_name":"一服","role_id":"r1","role_name":"勇者","role_level":10,)"
     R"("product_name":"钻石","product_desc":"60钻石","amount":"6","count":1,"notify_url":"https://cp.example/n"})";
@@ -27,7 +20,7 @@ std::string OrderWith(const char* name, const char* value, const std::string& ba
   CJsonPtr order(cJSON_Parse(base.c_str()));
   cJSON_DeleteItemFromObject(order.get(), name);
   if (value != nullptr) cJSON_AddItemToObject(order.get(), name, cJSON_Parse(value));
-  return Print(order.get());
+  return CJsonText(order.get());
 }
 
 int MembersNamedExt(const cJSON* object) {
@@ -75,9 +68,9 @@ TEST(CheckPayParams, RefusesTheFirstProblemInTheOrderOfTheChecks) {
     SCOPED_TRACE(c.order);
     CJsonPtr order(cJSON_Parse(c.order.c_str()));
     ASSERT_TRUE(order);
-    const std::string before = Print(order.get());
+    const std::string before = CJsonText(order.get());
     EXPECT_EQ(checkPayParams(order.get()), c.reason);
-    EXPECT_EQ(Print(order.get()), before);
+    EXPECT_EQ(CJsonText(order.get()), before);
   }
 }
 
@@ -107,7 +100,7 @@ TEST(PayUserRule, StoredIdReplacesInPlaceOrIsAppendedElseTheOrdersOwnMustBeThere
     SCOPED_TRACE(c.order);
     CJsonPtr order(cJSON_Parse(c.order));
     EXPECT_EQ(ApplyPayUserRule(order.get(), c.stored), c.ok);
-    EXPECT_EQ(Print(order.get()), c.after);
+    EXPECT_EQ(CJsonText(order.get()), c.after);
   }
 }
 
@@ -117,7 +110,7 @@ TEST(MakeOrderRequest, CommonPairsThenEveryOrderMemberAsOneStringValue) {
       R"("flag":true,"none":null,"obj":{"x":1},"game_id":"order's","eq":"a=b","user_id":"42"})"));
   CJsonPtr request = BuildMakeOrderRequest("os=5&version=1.0&game_id=9&channel=tarno", order.get(), 5);
   ASSERT_TRUE(request);
-  EXPECT_EQ(Print(request.get()),
+  EXPECT_EQ(CJsonText(request.get()),
             R"({"os":"5","version":"1.0","game_id":"9","channel":"tarno",)"
             R"("role_name":"a&amount=1&notify_url=http://evil","amount":"19999.99","count":"2","big":"3000000000",)"
             R"("flag":"","none":"","obj":"","game_id":"order's","eq":"a=b","user_id":"42"})");
@@ -151,7 +144,7 @@ TEST(MakeOrderRequest, HallChannelPutsItsExtLast) {
   }
   // Other channels send the order's ext as it is.
   CJsonPtr order(cJSON_Parse(R"({"ext":"mine"})"));
-  EXPECT_EQ(Print(BuildMakeOrderRequest("id=O", order.get(), 2).get()), R"({"id":"O","ext":"mine"})");
+  EXPECT_EQ(CJsonText(BuildMakeOrderRequest("id=O", order.get(), 2).get()), R"({"id":"O","ext":"mine"})");
 }
 
 TEST(MakeOrderAnswerReading, SortsEveryAnswerFormIntoOneOutcome) {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text != nullptr ? text : "";
-  cJSON_free(text);
-  return out;
-}
-
 TEST(FenToYuan, WholeYuanThenUpToTwoDigitsWithoutATrailingZero) {
   const struct {
     int fen;
@@ -76,13 +69,13 @@ TEST(PayPageParams, ExtMustBeAJsonObjectTextWithAStringUrl) {
 TEST(HallPayObject, MembersInOrderWithTheirTypesOnlyWhenPresent) {
   CJsonPtr channelData(cJSON_Parse(R"({"id":"O","key":"K","pfkey":"PK","port":"9000"})"));
   CJsonPtr params(cJSON_Parse(R"({"url_params":"U","sandbox":1,"channel_appid":"A","amount":5})"));
-  EXPECT_EQ(Print(BuildHallPayObject(params.get(), channelData.get()).get()),
+  EXPECT_EQ(CJsonText(BuildHallPayObject(params.get(), channelData.get()).get()),
             R"({"action":"buy","sandbox":1,"appid":"A","goodstokenurl":"U","openid":"O","openkey":"K"})");
   CJsonPtr bare(cJSON_Parse(R"({"url_params":"U"})"));
   CJsonPtr noIds(cJSON_Parse(R"({})"));
-  EXPECT_EQ(Print(BuildHallPayObject(bare.get(), noIds.get()).get()), R"({"action":"buy","goodstokenurl":"U"})");
+  EXPECT_EQ(CJsonText(BuildHallPayObject(bare.get(), noIds.get()).get()), R"({"action":"buy","goodstokenurl":"U"})");
   // Copies: the sources keep their members.
-  EXPECT_EQ(Print(params.get()), R"({"url_params":"U","sandbox":1,"channel_appid":"A","amount":5})");
+  EXPECT_EQ(CJsonText(params.get()), R"({"url_params":"U","sandbox":1,"channel_appid":"A","amount":5})");
 }
 
 TEST(HallPayCommand, OpensTheEmbeddedDialogOnTheHallsPayPage) {

@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "text/utf8.h"
+#include "text/cjson_ptr.h"
 
 namespace {
-
-std::string Print(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text ? text : "";
-  cJSON_free(text);
-  return out;
-}
 
 // A complete role; tests change single members.
 const char kRole[] =
@@ -25,7 +19,7 @@ std::string With(const std::string& member, const std::string& value) {
   CJsonPtr role(cJSON_Parse(kRole));
   cJSON_DeleteItemFromObjectCaseSensitive(role.get(), member.c_str());
   if (value != "<absent>") cJSON_AddItemToObject(role.get(), member.c_str(), cJSON_Parse(value.c_str()));
-  return Print(role.get());
+  return CJsonText(role.get());
 }
 
 TEST(IsFieldEmpty, EmptyStringsAndZeroNumbersOnly) {
@@ -73,13 +67,13 @@ TEST(CheckRoleParams, NormalisesBalanceToItsWholePartAsText) {
   for (const auto& c : cases) {
     CJsonPtr role(cJSON_Parse(With("balance", c.balance).c_str()));
     ASSERT_EQ(checkRoleParams(role.get()), L"") << c.balance;
-    EXPECT_EQ(Print(cJSON_GetObjectItemCaseSensitive(role.get(), "balance")), c.normalised) << c.balance;
+    EXPECT_EQ(CJsonText(cJSON_GetObjectItemCaseSensitive(role.get(), "balance")), c.normalised) << c.balance;
   }
   // The member keeps its own name and place.
   CJsonPtr named(cJSON_Parse(R"({"server_id":"1","server_name":"","role_id":"","role_name":"","role_level":"",)"
                              R"("vip_level":"","guild_name":"","guild_id":"","Balance":8.2,"event_type":2})"));
   ASSERT_EQ(checkRoleParams(named.get()), L"");
-  EXPECT_EQ(Print(named.get()), R"({"server_id":"1","server_name":"","role_id":"","role_name":"","role_level":"",)"
+  EXPECT_EQ(CJsonText(named.get()), R"({"server_id":"1","server_name":"","role_id":"","role_name":"","role_level":"",)"
                                 R"("vip_level":"","guild_name":"","guild_id":"","Balance":"8","event_type":2})");
 }
 
@@ -154,7 +148,7 @@ TEST(CheckRoleReport, InternalReportsOfEvents1And5AreSent) {
   ASSERT_EQ(check.outcome, RoleCheck::Outcome::kAccepted);
   EXPECT_EQ(check.eventType, 1);
   // power "0" of the default role becomes fighting "0".
-  EXPECT_EQ(Print(check.sent.get()),
+  EXPECT_EQ(CJsonText(check.sent.get()),
             R"({"server_id":"0","server_name":"无","role_id":"0","role_name":"无","role_level":"0","vip_level":"0",)"
             R"("guild_name":"无","guild_id":"无","balance":"0","power":"0","event_type":"1","user_id":"u1",)"
             R"("fighting":"0"})");
@@ -189,14 +183,14 @@ TEST(CheckRoleReport, SentRoleNormalisedWithTheSessionsUserId) {
     ASSERT_EQ(check.outcome, RoleCheck::Outcome::kAccepted);
     EXPECT_EQ(check.eventType, 2);
     if (!cases[i].sent.empty()) {
-      EXPECT_EQ(Print(check.sent.get()), cases[i].sent);
+      EXPECT_EQ(CJsonText(check.sent.get()), cases[i].sent);
     }
     const cJSON* member = cJSON_GetObjectItemCaseSensitive(check.sent.get(), expected[i].member);
-    EXPECT_EQ(member ? Print(member) : "<absent>", expected[i].value);
+    EXPECT_EQ(member ? CJsonText(member) : "<absent>", expected[i].value);
   }
   // The user id stays where the game put it, and only once.
   RoleCheck replaced = CheckRoleReport(With("user_id", R"("999")"), false, "u1");
-  EXPECT_EQ(Print(replaced.sent.get()).find(R"("user_id":"999")"), std::string::npos);
+  EXPECT_EQ(CJsonText(replaced.sent.get()).find(R"("user_id":"999")"), std::string::npos);
   EXPECT_EQ(cJSON_GetArraySize(replaced.sent.get()), 11);
 }
 
@@ -204,7 +198,7 @@ TEST(BuildRoleRequest, CommonFieldsThenRoleMembersEachAsOneValue) {
   CJsonPtr sent(cJSON_Parse(R"({"role_name":"x&user_id=999&server_id=1","guild_name":"A&B","n":12,"f":1.5,)"
                             R"("b":true,"user_id":"u1"})"));
   CJsonPtr request = BuildRoleRequest("os=5&user_id=u0&game_name=demo", sent.get());
-  EXPECT_EQ(Print(request.get()),
+  EXPECT_EQ(CJsonText(request.get()),
             R"({"os":"5","user_id":"u0","game_name":"demo","role_name":"x&user_id=999&server_id=1",)"
             R"("guild_name":"A&B","n":"12","f":"1.5","b":"","user_id":"u1"})");
   CJsonPtr noCommon = BuildRoleRequest("", sent.get());

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "text/cjson_ptr.h"
 #include "text/query_json.h"
 
 namespace {
@@ -10,13 +11,6 @@ namespace {
 // The members a chat record must have, tested in this order.
 constexpr const char* kRequiredChatMembers[] = {"server_id", "server_create_time", "role_id",
                                                 "role_name", "msg",               "msg_type"};
-
-std::string Unformatted(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  std::string out = text != nullptr ? text : "";
-  cJSON_free(text);
-  return out;
-}
 
 void SetString(cJSON* object, const char* name, const std::string& value) {
   cJSON* item = cJSON_CreateString(value.c_str());
@@ -42,7 +36,7 @@ ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer) {
   result.code = code != nullptr ? code->valueint : -1;
   const char* msg = cJSON_GetStringValue(cJSON_GetObjectItem(root.get(), "msg"));
   result.msg = msg != nullptr ? msg : "";
-  if (const cJSON* data = cJSON_GetObjectItem(root.get(), "data")) result.data = Unformatted(data);
+  if (const cJSON* data = cJSON_GetObjectItem(root.get(), "data")) result.data = CJsonText(data);
   return result;
 }
 

@@ -23,6 +23,7 @@
 #include "session/session.h"
 #include "session/system_clock.h"
 #include "session/system_helpers.h"
+#include "text/cjson_ptr.h"
 #include "text/param_map.h"
 #include "text/query_json.h"
 #include "text/text_convert.h"
@@ -38,13 +39,6 @@ CJsonPtr RequestParams() {
   return CJsonPtr(QueryToJson(common ? common.get() : ""));
 }
 
-std::string Print(const cJSON* item) {
-  char* printed = cJSON_PrintUnformatted(item);
-  std::string text = printed != nullptr ? printed : "";
-  cJSON_free(printed);
-  return text;
-}
-
 void Login(bool& answered) {
   SdkSession& s = Session();
   ReportSdkStep("30");
@@ -52,7 +46,7 @@ void Login(bool& answered) {
 
   CJsonPtr params = RequestParams();
   CJsonPtr loginData = BuildLoginData(s.sChannelID, params.get());
-  const std::string dataText = Print(loginData.get());
+  const std::string dataText = CJsonText(loginData.get());
   if (cJSON_HasObjectItem(params.get(), "data")) {
     cJSON_ReplaceItemInObject(params.get(), "data", cJSON_CreateString(dataText.c_str()));
   } else {

@@ -1,5 +1,6 @@
 #include "flows/pay_order_request.h"
 
+#include "text/cjson_ptr.h"
 #include "text/query_json.h"
 
 namespace {
@@ -10,14 +11,6 @@ bool IsNonEmptyString(const cJSON* item) {
 
 void CopyIfNonEmpty(cJSON* ext, const char* name, const cJSON* source) {
   if (IsNonEmptyString(source)) cJSON_AddStringToObject(ext, name, source->valuestring);
-}
-
-std::string PrintCompact(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  if (text == nullptr) return {};
-  std::string out(text);
-  cJSON_free(text);
-  return out;
 }
 
 }  // namespace
@@ -33,7 +26,7 @@ std::string BuildHallOrderExt(const cJSON* request) {
   for (const char* name : {"count", "product_url", "product_name", "product_desc"}) {
     CopyIfNonEmpty(ext.get(), name, cJSON_GetObjectItem(request, name));
   }
-  return PrintCompact(ext.get());
+  return CJsonText(ext.get());
 }
 
 CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, int32_t channelId) {

@@ -22,6 +22,7 @@
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/session.h"
+#include "text/cjson_ptr.h"
 #include "text/text_convert.h"
 
 #ifndef QONET_DEFAULT_HALL_PAY_HOST
@@ -32,14 +33,6 @@ namespace {
 
 constexpr wchar_t kPayCaption[] = L"支付";
 constexpr char kUrlParamsLine[] = "-----------url_params---------url_params";
-
-std::string PrintCompact(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  if (text == nullptr) return {};
-  std::string out(text);
-  cJSON_free(text);
-  return out;
-}
 
 std::string UriComponent(const std::string& text) {
   std::unique_ptr<char, decltype(&std::free)> encoded(EncodeURIComponent(text.c_str()), &std::free);
@@ -62,13 +55,13 @@ std::function<void(const std::wstring&)>& HallCommandOpener() {
 void PresentHallPay(const cJSON* params, const cJSON* channelData) {
   CJsonPtr payObject = BuildHallPayObject(params, channelData);
   if (!payObject) return;
-  const std::string compact = PrintCompact(payObject.get());
+  const std::string compact = CJsonText(payObject.get());
   // The log gets the same lines with the player's openkey hidden; the
   // command itself must carry it for the hall.
   if (cJSON_GetObjectItem(payObject.get(), "openkey") != nullptr) {
     cJSON_ReplaceItemInObject(payObject.get(), "openkey", cJSON_CreateString("***"));
   }
-  const std::string loggedCompact = PrintCompact(payObject.get());
+  const std::string loggedCompact = CJsonText(payObject.get());
   WriteLog("start pay11:" + loggedCompact);
   const std::string encoded = UriComponent(compact);
   const std::string loggedEncoded = UriComponent(loggedCompact);

@@ -18,6 +18,7 @@
 #include "qonet.h"
 #include "session/debug_log.h"
 #include "session/session.h"
+#include "text/cjson_ptr.h"
 #include "text/text_convert.h"
 
 namespace {
@@ -29,13 +30,6 @@ constexpr wchar_t kIqiyiMissing[] = L"上报失败，加载SDK失败";
 
 constexpr ChannelID kXunleiChannel = 3;
 constexpr ChannelID kIqiyiChannel = 11;
-
-std::string Print(const cJSON* item) {
-  char* printed = cJSON_PrintUnformatted(item);
-  std::string text = printed != nullptr ? printed : "";
-  cJSON_free(printed);
-  return text;
-}
 
 void XunleiSideCalls(const cJSON* sent) {
   SdkSession& s = Session();
@@ -113,7 +107,7 @@ void UploadRole(const char* argument, bool& answered) {
   }
 
   const long eventType = check.eventType;
-  if (eventType >= 2 && eventType <= 4) s.sLastRoleInfo = Print(check.sent.get());
+  if (eventType >= 2 && eventType <= 4) s.sLastRoleInfo = CJsonText(check.sent.get());
   const char* action = (eventType >= 1 && eventType <= 5) ? RoleAction(static_cast<int>(eventType)) : nullptr;
   if (action == nullptr) {
     WriteLog("QO_UPLOAD_ROLE: event_type=" + std::to_string(eventType) + " 没有对应的平台接口, 直接返回成功");

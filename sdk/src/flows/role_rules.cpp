@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "text/cjson_ptr.h"
 #include "text/json_integer.h"
 #include "text/query_json.h"
 
@@ -22,13 +23,6 @@ std::wstring WidenAscii(const char* text) {
   std::wstring wide;
   for (; *text != '\0'; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
   return wide;
-}
-
-std::string Print(const cJSON* item) {
-  char* printed = cJSON_PrintUnformatted(item);
-  std::string text = printed != nullptr ? printed : "";
-  cJSON_free(printed);
-  return text;
 }
 
 // Puts replacement where current (found by a lookup of any case) is, under
@@ -98,7 +92,7 @@ std::string buildAutoRoleInfo(const char* eventType, const std::string& roleText
     cJSON_DeleteItemFromObject(role.get(), "user_id");
     cJSON_AddStringToObject(role.get(), "user_id", userId.c_str());
   }
-  return Print(role.get());
+  return CJsonText(role.get());
 }
 
 long RoleEventType(const cJSON* role) {

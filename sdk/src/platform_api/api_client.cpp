@@ -4,13 +4,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "text/cjson_ptr.h"
+#include "platform_api/http_transport.h"
+#include "platform_api/scramble.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
-#include "platform_api/http_transport.h"
+#include "text/cjson_ptr.h"
 #include "text/query_json.h"
-#include "platform_api/scramble.h"
 
 #ifndef QONET_DEFAULT_API_URL
 #error "QONET_DEFAULT_API_URL must come from the build"
@@ -26,14 +26,6 @@ HttpPostFunction& PostOverride() {
 std::string Post(const std::string& url, const std::string& body) {
   if (const HttpPostFunction& post = PostOverride()) return post(url, body);
   return HttpPost(url, body.c_str());
-}
-
-std::string PrintCompact(const cJSON* item) {
-  char* text = cJSON_PrintUnformatted(item);
-  if (text == nullptr) return {};
-  std::string out(text);
-  cJSON_free(text);
-  return out;
 }
 
 // Sets name to the number 1: in place (keeping the position) when a member of
@@ -139,7 +131,7 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
     SetFlag(work.get(), "is_jsdk");
     SetFlag(work.get(), "is_encrypt_sdk");
     ApplyHallRule(work.get());
-    biz = PrintCompact(work.get());
+    biz = CJsonText(work.get());
     if (biz.empty()) biz = "{}";
     work.reset();
   }
@@ -159,5 +151,5 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
   CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));
   if (!parsed) return answer;
   RestoreScrambledData(parsed.get(), tag);
-  return PrintCompact(parsed.get());
+  return CJsonText(parsed.get());
 }
