@@ -1,0 +1,150 @@
+#include "skin_resources.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+
+#include "zip_archive.h"
+
+namespace ui {
+namespace {
+
+struct SkinZip {
+  std::string bytes;
+  std::optional<ZipArchive> archive;  // reads `bytes`
+};
+
+struct Resources {
+  std::mutex lock;
+  HINSTANCE instance = nullptr;
+  HMODULE resourceModule = nullptr;
+  std::wstring resourcePath;
+  // Set once and never freed, so readers on any thread need no lock to use it.
+  const SkinZip* zip = nullptr;
+};
+
+Resources& State() {
+  static Resources resources;
+  return resources;
+}
+
+std::string ToUtf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> out;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && size.QuadPart <= ZipArchive::kMaxEntrySize) {
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size())) {
+      out = std::move(bytes);
+    }
+  }
+  CloseHandle(file);
+  return out;
+}
+
+}  // namespace
+
+void SetInstance(HINSTANCE instance) {
+  std::lock_guard guard(State().lock);
+  State().instance = instance;
+}
+
+HINSTANCE GetInstance() {
+  std::lock_guard guard(State().lock);
+  return State().instance ? State().instance : GetModuleHandleW(nullptr);
+}
+
+void SetResourceModule(HMODULE module) {
+  std::lock_guard guard(State().lock);
+  State().resourceModule = module;
+}
+
+HMODULE GetResourceModule() {
+  {
+    std::lock_guard guard(State().lock);
+    if (State().resourceModule) return State().resourceModule;
+  }
+  return GetInstance();
+}
+
+bool SetSkinZip(const void* bytes, size_t size) {
+  if (!bytes || size == 0) return false;
+  std::lock_guard guard(State().lock);
+  if (State().zip) return true;
+  auto zip = std::make_unique<SkinZip>();
+  zip->bytes.assign(static_cast<const char*>(bytes), size);
+  zip->archive = ZipArchive::Open(
+      std::span(reinterpret_cast<const std::uint8_t*>(zip->bytes.data()), zip->bytes.size()));
+  if (!zip->archive) return false;
+  State().zip = zip.release();
+  return true;
+}
+
+bool HasSkinZip() {
+  std::lock_guard guard(State().lock);
+  return State().zip != nullptr;
+}
+
+void SetResourcePath(std::wstring folder) {
+  std::lock_guard guard(State().lock);
+  State().resourcePath = std::move(folder);
+}
+
+std::wstring GetResourcePath() {
+  std::lock_guard guard(State().lock);
+  return State().resourcePath;
+}
+
+std::optional<std::string> LoadResourceBytes(HMODULE module, UINT id, const wchar_t* type) {
+  HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+  if (!info) return std::nullopt;
+  HGLOBAL loaded = LoadResource(module, info);
+  const DWORD size = SizeofResource(module, info);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data || size == 0) return std::nullopt;
+  return std::string(static_cast<const char*>(data), size);
+}
+
+std::optional<std::string> ReadSkinFile(const std::wstring& name) {
+  const SkinZip* zip;
+  std::wstring folder;
+  {
+    std::lock_guard guard(State().lock);
+    zip = State().zip;
+    folder = State().resourcePath;
+  }
+  if (zip) {
+    ZipEntryData entry = zip->archive->Read(ToUtf8(name));
+    if (!entry) return std::nullopt;
+    return std::move(entry.bytes);
+  }
+  return ReadWholeFile(folder + name);
+}
+
+std::wstring ModuleFolder(HMODULE module) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+}  // namespace ui
