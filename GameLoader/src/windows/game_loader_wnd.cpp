@@ -224,7 +224,8 @@ LRESULT GameLoaderWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   return LauncherWindow::HandleMessage(message, wParam, lParam);
 }
 
-LRESULT GameLoaderWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool&) {
+LRESULT GameLoaderWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) {
+  handled = false;  // the toolkit's own processing follows every message
   switch (message) {
     case WM_WEB_LOADED:
       OnWebLoaded();
