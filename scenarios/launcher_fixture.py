@@ -45,9 +45,14 @@ class PrivateWine:
 
     def set_shell_folder(self, name, path):
         """Points a user shell folder ("Local AppData", "Personal") at `path`."""
-        proc = self.run("reg", ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ",
-                                "/d", winpath(path), "/f"])
-        assert proc.returncode == 0, proc.stderr
+        # Wine's reg.exe now and then fails without a word on a busy machine: try again.
+        for _ in range(3):
+            proc = self.run("reg", ["add", SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ",
+                                    "/d", winpath(path), "/f"])
+            if proc.returncode == 0:
+                return
+            time.sleep(0.5)
+        assert proc.returncode == 0, (proc.returncode, proc.stdout, proc.stderr)
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env)
@@ -86,6 +91,13 @@ class StandIn:
         if not self.records_file.exists():
             return []
         return [json.loads(line) for line in self.records_file.read_text(encoding="utf-8").splitlines() if line]
+
+    def wait_records(self, count, timeout=10):
+        """The records once there are `count` of them: posted messages arrive later."""
+        deadline = time.monotonic() + timeout
+        while len(self.records()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.records()
 
     def stop(self):
         if self.proc.poll() is None:

@@ -81,6 +81,13 @@ def test_client_without_its_window_gives_100(launcher):
     assert launcher.run('{"type":1}').returncode == 100
 
 
+@pytest.mark.parametrize("title", ["TARNO CENTER", "tarno center"])
+def test_client_title_in_any_letter_case(launcher, title):
+    client = launcher.stand_in(title=title)
+    assert launcher.run('{"type":1}').returncode == 0
+    assert client.records() == [notice(0)]
+
+
 def test_titled_window_of_another_process_is_not_told(launcher):
     launcher.stand_in(window=False)
     impostor = launcher.stand_in("Other.exe", title="Tarno Center")
@@ -136,7 +143,7 @@ def test_second_start_wakes_the_first_and_reads_nothing(launcher):
     first = launcher.stand_in("first_launcher.exe", title="Mirnhold", mutex="mirn_main.exe")
     proc = launcher.run('{"type":1}')
     assert proc.returncode == 0
-    assert first.records() == [{"msg": WM_SHOW_MAIN_WND, "wparam": 0, "lparam": 0}]
+    assert first.wait_records(1) == [{"msg": WM_SHOW_MAIN_WND, "wparam": 0, "lparam": 0}]
     assert client.records() == []
     messages = [line.split("] : ", 1)[1] for line in launcher.log_lines()]
     assert messages[1:] == ["CreateMutex ERROR_ALREADY_EXISTS:mirn_main.exe", "FindWindow:Mirnhold"]

@@ -8,8 +8,10 @@
 #include "core/cmd_param.h"
 #include "core/code_page.h"
 #include "core/exit_notice.h"
+#include "core/game_identity.h"
 #include "core/known_folders.h"
 #include "core/launcher_globals.h"
+#include "core/launcher_messages.h"
 #include "core/logger.h"
 #include "ui/message_loop.h"
 #include "ui/skin_resources.h"
@@ -19,8 +21,6 @@ namespace {
 
 constexpr char kUnit[] = "Main.cpp";
 constexpr char kFunction[] = "wWinMain";
-// The second start's request to the first one to show its window.
-constexpr UINT WM_SHOW_MAIN_WND = 0x46D;
 
 void EnsureFolder(const std::wstring& folder) {
   if (!PathFileExistsW(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
@@ -44,8 +44,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
   LoggerDirectory() = UnicodeToMultiByte(CP_ACP, logFolder);
   LOG_LINE(2, kUnit, kFunction, L"Logger::initializePathDir:" << logFolder);
 
-  const std::wstring title = AnsiToUnicode("Mirnhold");
-  const std::wstring mutexName = AnsiToUnicode("mirn_main.exe");
+  const std::wstring title = GameTitle();
+  const std::wstring mutexName = LauncherMutexName();
 
   // Held open for the whole run: its existence is the single-instance rule.
   const HANDLE instanceMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());

@@ -48,6 +48,25 @@ TEST_F(SettingsFile, ChineseValueStoredAsUtf8) {
   EXPECT_EQ(value, L"平台");
 }
 
+// Run by mirn_tests_wide_paths under code page 1252: Wine stores non-ASCII
+// file names only when its Unix side runs in a UTF-8 locale.
+TEST(SettingsFileWidePath, ProfilePathOutsideTheAnsiCodePage) {
+  TempFolder temp;
+  // Thai letters exist in neither GBK nor Windows-1252.
+  const std::wstring folder = temp.File(L"\u0E01\u0E02");
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) GTEST_SKIP() << "this Wine cannot store non-ASCII file names";
+  const std::wstring path = folder + L"\\setting.xml";
+  ASSERT_TRUE(SaveLoginSource(path, L"TC"));
+  ASSERT_TRUE(SaveWindowId(path, L"1234"));
+  EXPECT_EQ(ReadFileBytes(path),
+            "<settings>\r\n    <loginsource>TC</loginsource>\r\n    <tcwindowid>1234</tcwindowid>\r\n</settings>\r\n");
+  std::wstring value;
+  ASSERT_TRUE(ReadWindowId(path, value));
+  EXPECT_EQ(value, L"1234");
+  ASSERT_TRUE(ReadLoginSource(path, value));
+  EXPECT_EQ(value, L"TC");
+}
+
 TEST_F(SettingsFile, ForeignRootIsKeptAndChildrenReplaced) {
   WriteFileBytes(path_,
                  "<?xml version=\"1.0\" ?>\n<!-- kept -->\n<config><tcwindowid>1<b>x</b>2</tcwindowid>"

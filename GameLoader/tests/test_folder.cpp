@@ -19,17 +19,15 @@ std::wstring UniqueName(const std::wstring& stem) {
          std::to_wstring(++counter);
 }
 
-namespace {
-std::wstring StandinSource() {
-  std::wstring path = L"Z:" + fs::path(MIRN_STANDIN_EXE).wstring();
+std::wstring BuiltFile(const char* hostPath) {
+  std::wstring path = L"Z:" + fs::path(hostPath).wstring();
   for (wchar_t& c : path) if (c == L'/') c = L'\\';
   return path;
 }
-}  // namespace
 
 StandinProcess::StandinProcess(const std::wstring& folder, const std::wstring& exeName, const std::wstring& arguments) {
   const std::wstring exe = folder + exeName;
-  CopyFileW(StandinSource().c_str(), exe.c_str(), FALSE);
+  CopyFileW(BuiltFile(MIRN_STANDIN_EXE).c_str(), exe.c_str(), FALSE);
   std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

@@ -10,6 +10,9 @@
 
 std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 
+// A file of the build folder (a host path) as this Wine sees it.
+std::wstring BuiltFile(const char* hostPath);
+
 // A name no other test process uses at the same time.
 std::wstring UniqueName(const std::wstring& stem);
 

@@ -35,9 +35,10 @@ struct TitledWindowSearch {
 
 BOOL CALLBACK FindOwnedTitledWindow(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<TitledWindowSearch*>(context);
+  // Letter case does not count, as in a lookup by window title.
   wchar_t title[64] = {};
-  const int length = GetWindowTextW(window, title, 64);
-  if (length != static_cast<int>(std::wcslen(kClientTitle)) || std::wcscmp(title, kClientTitle) != 0) return TRUE;
+  GetWindowTextW(window, title, 64);
+  if (CompareStringOrdinal(title, -1, kClientTitle, -1, TRUE) != CSTR_EQUAL) return TRUE;
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
   if (!search->owners->count(owner)) return TRUE;

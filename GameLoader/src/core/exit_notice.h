@@ -26,8 +26,9 @@ GameNotifyData MakeGameExitNotify(int gameId);
 // thread's last error at 0.
 bool SendGameNotify(HWND window, const GameNotifyData& record);
 
-// The desktop client's window: titled "Tarno Center" and owned by a running
-// "TarnoCenter.exe" process; null when there is none.
+// The desktop client's window: titled "Tarno Center" in any letter case (as a
+// lookup by title finds it) and owned by a running "TarnoCenter.exe"
+// process; null when there is none.
 HWND FindPlatformClientWindow();
 
 enum GameExitResult { kNotGameExit = 0, kGameExitDelivered = 1, kGameExitUndelivered = 2 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/game_identity.h"
 #include "core/logger.h"
 #include "core/process_tools.h"
 
@@ -10,7 +11,7 @@ constexpr char kUnit[] = "GameLoader.cpp";
 }
 
 const std::vector<std::wstring>& GeneralProcessList() {
-  static const std::vector<std::wstring> list = {L"mirn.exe"};
+  static const std::vector<std::wstring> list = {GameExeName()};
   return list;
 }
 

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <cstdio>
+#include <memory>
+
 #include <tinyxml.h>
 
 #include "core/code_page.h"
@@ -13,18 +16,36 @@ namespace {
 constexpr char kWindowId[] = "tcwindowid";
 constexpr char kLoginSource[] = "loginsource";
 
-// TinyXML opens files by narrow name: the ANSI form of the path.
-std::string AnsiPath(const std::wstring& path) { return UnicodeToMultiByte(CP_ACP, path); }
+// TinyXML would open the file by its narrow name, which cannot carry a
+// profile path outside the ANSI code page: the file is opened here by its
+// wide path and TinyXML reads or writes the open stream.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+bool LoadDocument(TiXmlDocument& document, const std::wstring& path) {
+  UniqueFile file(_wfopen(path.c_str(), L"rb"));
+  return file && document.LoadFile(file.get());
+}
+
+// Text mode, as TinyXML writes by name: line ends become CR LF.
+bool SaveDocument(const TiXmlDocument& document, const std::wstring& path) {
+  std::FILE* file = _wfopen(path.c_str(), L"w");
+  if (!file) return false;
+  const bool written = document.SaveFile(file);
+  return std::fclose(file) == 0 && written;
+}
 
 bool SaveElement(const std::wstring& path, const char* name, const std::wstring& value) {
-  TiXmlDocument document(AnsiPath(path).c_str());
+  TiXmlDocument document;
   TiXmlElement* root = nullptr;
   if (!PathFileExistsW(path.c_str())) {
     root = new TiXmlElement("settings");
     document.LinkEndChild(root);
   } else {
     // A file that cannot be read is left as it is, never repaired.
-    if (!document.LoadFile()) return false;
+    if (!LoadDocument(document, path)) return false;
     root = document.RootElement();
     if (!root) return false;
   }
@@ -36,12 +57,12 @@ bool SaveElement(const std::wstring& path, const char* name, const std::wstring&
     root->LinkEndChild(element);
   }
   element->LinkEndChild(new TiXmlText(UnicodeToMultiByte(CP_UTF8, value).c_str()));
-  return document.SaveFile();
+  return SaveDocument(document, path);
 }
 
 bool ReadElement(const std::wstring& path, const char* name, std::wstring& value) {
-  TiXmlDocument document(AnsiPath(path).c_str());
-  if (!document.LoadFile()) return false;
+  TiXmlDocument document;
+  if (!LoadDocument(document, path)) return false;
   const TiXmlElement* root = document.RootElement();
   if (!root) return false;
   const TiXmlElement* element = root->FirstChildElement(name);

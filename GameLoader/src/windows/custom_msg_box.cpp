@@ -3,14 +3,8 @@
 #include <memory>
 
 #include "core/launcher_messages.h"
+#include "main_window/message_box_rules.h"
 #include "ui/message_loop.h"
-
-namespace {
-
-constexpr WPARAM kCodeOk = 1;
-constexpr WPARAM kCodeClose = 8;
-
-}  // namespace
 
 void CustomMsgBox::InitWindow() {
   m_pBtnClose = FindControl(L"btnClose");
@@ -18,15 +12,14 @@ void CustomMsgBox::InitWindow() {
 }
 
 void CustomMsgBox::OnClick(const ui::Notification& notification) {
+  // Only the box's own two buttons count, not another control of that name.
+  if (!notification.sender || (notification.sender != m_pBtnClose && notification.sender != m_pBtnOk)) return;
+  const auto click = CustomMsgBoxClick(notification.sender->GetName(), m_bCloseOwner);
+  if (!click) return;
   const HWND self = GetHWND();
   const HWND owner = GetWindow(self, GW_OWNER);
-  if (notification.sender && notification.sender == m_pBtnClose) {
-    if (IsWindow(self)) ::PostMessageW(self, WM_CLOSE, kCodeClose, 0);
-    ::PostMessageW(owner, WM_CLOSE, 0, 0);
-  } else if (notification.sender && notification.sender == m_pBtnOk) {
-    if (IsWindow(self)) ::PostMessageW(self, WM_CLOSE, kCodeOk, 0);
-    if (m_bCloseOwner) ::PostMessageW(owner, WM_CLOSE, 0, 0);
-  }
+  if (IsWindow(self)) ::PostMessageW(self, WM_CLOSE, click->boxCode, 0);
+  if (click->closeOwner) ::PostMessageW(owner, WM_CLOSE, 0, 0);
 }
 
 int ShowCustomMsgBox(HWND owner, const std::wstring& text) {

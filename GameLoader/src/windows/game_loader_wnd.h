@@ -7,36 +7,36 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <windows.h>
 
 #include "core/general_process.h"
-#include "page/cmd_members.h"
+#include "game/game_start.h"
+#include "main_window/main_window_steps.h"
+#include "page/open_game_requests.h"
+#include "page/script_bridge.h"
 #include "ui/container.h"
 #include "ui/label.h"
 #include "ui/progress.h"
 #include "windows/browser_events.h"
-#include "windows/game_start_ops.h"
 #include "windows/ie_browser.h"
 #include "windows/launcher_window.h"
-#include "page/game_page.h"
-#include "page/open_game_requests.h"
 
+// What the window asks of the system, replaceable in tests.
 struct GameLoaderOptions {
-  // The platform's game pages (a setting of the build).
-  std::wstring pageOrigin = GamePageOrigin();
   // Where the bridge learns the shown page's address (default: the browser).
   IeBrowser::PageAddress pageAddress;
-  BrowserEvents::OpenExternal openExternal = BrowserEvents::ShellOpen;
-  GameStartOps game = SystemGameStartOps();
+  PageEvents::OpenInBrowser openInBrowser = PageEvents::ShellOpenUrl;
+  GameStartSystem gameStart = SystemGameStart();
+  // The game client's path (default: from its Uninstall entry).
+  std::optional<std::wstring> gameExePath;
   // The game processes ended before an update, and the pause between passes.
   GeneralProcessOps processes = SystemGeneralProcessOps();
-  std::function<void()> killPause = [] { Sleep(1000); };
-  // Shows the notification-area menu and answers the chosen command (0: none).
-  std::function<UINT(HMENU menu, POINT at, HWND owner)> trackMenu = [](HMENU menu, POINT at, HWND owner) {
-    return static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr));
-  };
+  std::function<void(DWORD ms)> killPause = [](DWORD ms) { Sleep(ms); };
+  // The notification-area menu; true when "退出" was chosen.
+  std::function<bool(HWND window)> trayMenu = TrackTrayMenu;
 };
 
 class GameLoaderWnd : public LauncherWindow {
@@ -45,15 +45,13 @@ class GameLoaderWnd : public LauncherWindow {
   ~GameLoaderWnd() override;
 
   // Brings the window to the front without showing a hidden one.
-  void TopMainWnd();
+  void TopMainWnd() { RaiseMainWindow(GetHWND()); }
   // The one close: the close notice when the desktop client started us, then WM_CLOSE (1).
-  void OnBtnCloseClick();
+  void OnBtnCloseClick() { CloseMainWindow(GetHWND(), start_.members); }
 
-  const CmdMembers& Members() const { return members_; }
-  const std::wstring& GameExePath() const { return m_strGameExePath; }
+  const CmdMembers& Members() const { return start_.members; }
   const std::wstring& PageUrl() const { return pageUrl_; }
   IeBrowser* Browser() const { return m_pIeBrowser; }
-  BrowserEvents* Events() const { return m_pBrowserEvent.get(); }
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"GameLoaderResClass"; }
@@ -67,34 +65,25 @@ class GameLoaderWnd : public LauncherWindow {
   void OnFinalMessage(HWND window) override;
 
  private:
-  bool ParseCmdJson();
   void LoadWeb();
-  std::wstring GetGameExePath();
   void LoadGame();
-  void OnOpenGame(uintptr_t cookie);
+  void OnOpenGame(WPARAM cookie);
   void OnWebLoaded();
   void OnNavigateError();
-  void PostToGameManager(UINT message);
-  void CloseSelf();
   void OnDownloadProgress(WPARAM value);
   void OnDownloadDots();
   void OnDownloadDone(bool failed);
-  void OnTrayNotify(LPARAM mouseMessage);
+  void OnUnpackDone(bool failed);
 
   GameLoaderOptions options_;
+  std::wstring m_strCmdJson;
+  MainWindowStart start_;
   std::unique_ptr<BrowserEvents> m_pBrowserEvent;
   IeBrowser* m_pIeBrowser = nullptr;
   ui::TabLayout* m_pWizardTab = nullptr;
   ui::Progress* m_pProgress = nullptr;
   ui::Label* m_pProgTip = nullptr;
   ui::VerticalLayout* m_pDownloadLayout = nullptr;
-  std::wstring m_strGameExePath;
-  std::wstring m_strCmdJson;
-  CmdMembers members_;
-  std::wstring m_strGameCode;
-  std::wstring m_strFileParam;
-  std::wstring m_strRegisterDir;
-  std::wstring m_strProgramFilesX86Dir;
   std::wstring pageUrl_;
   OpenGameRequests openGameRequests_;
   int downloadDots_ = 0;

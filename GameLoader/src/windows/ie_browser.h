@@ -1,6 +1,6 @@
 // The game page's browser control: the page reaches the launcher through
 // window.external.g_callCppFunc(jsonText), which posts the named request to the
-// owner window. Only a page of the platform's own origin is answered.
+// owner window (only for a page of the platform's own origin).
 #pragma once
 
 #include <functional>
@@ -8,29 +8,25 @@
 
 #include <windows.h>
 
-#include "ui/web_browser.h"
 #include "page/open_game_requests.h"
+#include "ui/web_browser.h"
 
 constexpr DISPID DISPID_CALLCPPFUNC = 1000;
-
-// Runs the page's request `text` (UTF-16 JSON): "min_wnd", "close_wnd",
-// "open_game" (its text queued in `requests`, the cookie posted) and
-// "wnd_mousemove" post their messages to `owner`; anything else does nothing.
-// Always answers "{}".
-std::wstring CallCppFunc(HWND owner, const std::wstring& text, OpenGameRequests& requests);
 
 class IeBrowser : public ui::WebBrowserControl {
  public:
   // The address of the page now shown, asked at every bridge call.
   using PageAddress = std::function<std::wstring()>;
 
-  // `pageOrigin`: the platform's game pages, the only origin the bridge answers.
-  IeBrowser(HWND owner, OpenGameRequests& requests, std::wstring pageOrigin);
+  IeBrowser(HWND owner, OpenGameRequests& requests) : owner_(owner), requests_(requests) {}
 
+  // Replaces the browser's own location (tests: no page loads under Wine).
   void SetPageAddressSource(PageAddress source) { pageAddress_ = std::move(source); }
-  HWND Owner() const { return owner_; }
 
+  // "g_callCppFunc" is id 1000; every other name is unknown.
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  // Id 1000 with one argument runs the bridge (the page gets no value back);
+  // anything else is the browser's event dispatch.
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
@@ -39,6 +35,5 @@ class IeBrowser : public ui::WebBrowserControl {
 
   HWND owner_;
   OpenGameRequests& requests_;
-  std::wstring pageOrigin_;
   PageAddress pageAddress_;
 };

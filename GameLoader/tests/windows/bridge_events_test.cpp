@@ -1,4 +1,5 @@
-// The game page's ways into the launcher: window.external.g_callCppFunc and the
+// The game page's ways into the launcher (the test build's page origin is
+// http://127.0.0.1:9): window.external.g_callCppFunc and the
 // browser's events, injected through the control's dispatch interface (no
 // page runs under Wine).
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include "windows/ie_browser.h"
 
 namespace {
-
-constexpr wchar_t kOrigin[] = L"http://127.0.0.1:9";
 
 class BridgeTest : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class BridgeTest : public ::testing::Test {
 
   MessageRecorder recorder_;
   OpenGameRequests requests_;
-  IeBrowser browser_{recorder_.hwnd(), requests_, kOrigin};
+  IeBrowser browser_{recorder_.hwnd(), requests_};
   std::wstring page_ = L"http://127.0.0.1:9/client/index/mirn?fileparam=&token=t";
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/launcher_messages.h"
+#include "temp_folder.h"
 #include "modal_steps.h"
 #include "window_test_support.h"
 #include "windows/game_loader_wnd.h"
@@ -12,16 +13,17 @@ namespace {
 
 struct GameCalls {
   std::vector<std::wstring> started;  // switches of every start
-  std::vector<HWND> raised;
-  DWORD runningId = 0;
-  HWND runningWindow = nullptr;
-  bool exists = true;
+  std::wstring exePath;               // an existing file unless a test says otherwise
   bool startWorks = true;
 };
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { PrepareUiThread(); }
+  void SetUp() override {
+    PrepareUiThread();
+    game_.exePath = folder_.File(L"mirn.exe");
+    WriteFileBytes(game_.exePath, "MZ");
+  }
   void TearDown() override {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     TakeQuitSeen();
@@ -30,15 +32,15 @@ class MainWindowTest : public ::testing::Test {
   GameLoaderOptions Options() {
     GameLoaderOptions options;
     options.pageAddress = [this] { return page_; };
-    options.openExternal = [](const std::wstring&) {};
-    options.game.fileExists = [this](const std::wstring&) { return game_.exists; };
-    options.game.processIdByPath = [this](const std::wstring&) { return game_.runningId; };
-    options.game.findGameWindow = [this](DWORD) { return game_.runningWindow; };
-    options.game.bringToFront = [this](HWND window) { game_.raised.push_back(window); };
-    options.game.startAndHandOver = [this](const std::wstring&, const std::wstring& switches) {
+    options.openInBrowser = [](const std::wstring&) {};
+    options.gameExePath = game_.exePath;
+    // The shell gives no process handle here: nothing to hand over.
+    options.gameStart.start = [this](const std::wstring&, const std::wstring& switches, HANDLE& process) {
       game_.started.push_back(switches);
+      process = nullptr;
       return game_.startWorks;
     };
+    options.gameStart.handOver = [](HANDLE) { ADD_FAILURE() << "no process to hand over to"; };
     return options;
   }
 
@@ -56,6 +58,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void Page(const std::wstring& text) { ASSERT_EQ(S_OK, CallBridgeText(*window_->Browser(), text)); }
 
+  TempFolder folder_;
   MessageRecorder client_;   // the desktop client's window
   MessageRecorder manager_;  // the game manager's window
   GameCalls game_;
@@ -104,33 +107,17 @@ TEST_F(MainWindowTest, TokenLoginWithoutTokenClosesWithoutStarting) {
   EXPECT_TRUE(game_.started.empty());
 }
 
-TEST_F(MainWindowTest, GameStartBranches) {
-  // Missing game: the start-failed message to the game manager, then close.
-  game_.exists = false;
+TEST_F(MainWindowTest, GameStartFailuresTellTheGameManager) {
+  // Missing game client.
+  game_.exePath = folder_.File(L"missing\\mirn.exe");
   Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
   EXPECT_TRUE(ClosesSoon());
   EXPECT_EQ(manager_.Numbers(), std::vector<UINT>{WM_GAME_START_FAILED});
   EXPECT_TRUE(game_.started.empty());
 
-  // A running game is raised, not started again.
+  // A start the shell refuses.
   manager_.Clear();
-  game_.exists = true;
-  game_.runningId = 1234;
-  game_.runningWindow = client_.hwnd();
-  Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\"}");
-  EXPECT_TRUE(ClosesSoon());
-  EXPECT_EQ(game_.raised, std::vector<HWND>{client_.hwnd()});
-  EXPECT_TRUE(game_.started.empty());
-
-  // Running with no window to raise: nothing raised, still closes.
-  game_.raised.clear();
-  game_.runningWindow = nullptr;
-  Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\"}");
-  EXPECT_TRUE(ClosesSoon());
-  EXPECT_TRUE(game_.raised.empty());
-
-  // A failed start tells the game manager.
-  game_.runningId = 0;
+  game_.exePath = folder_.File(L"mirn.exe");
   game_.startWorks = false;
   Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
   EXPECT_TRUE(ClosesSoon());
