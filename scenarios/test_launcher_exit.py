@@ -179,7 +179,8 @@ def test_unwritable_log_folder_still_gives_the_exit_code(launcher, private_wine,
     try:
         launcher.stand_in()
         assert launcher.run('{"type":1}').returncode == 0
-        assert launcher.run("--source=TC").returncode == 0
+        # The window path waits until its window is closed.
+        assert launcher_window.close(launcher, launcher_window.start(launcher, "--source=TC")) == 0
         assert (launcher.tarno_folder / "Log").read_text() == "not a folder"
         assert not list(tmp_path.rglob("*.log"))
     finally:
