@@ -3,9 +3,10 @@
 // (through replaced system calls).
 #include <gtest/gtest.h>
 
+#include "core/launcher_globals.h"
 #include "core/launcher_messages.h"
-#include "temp_folder.h"
 #include "modal_steps.h"
+#include "temp_folder.h"
 #include "window_test_support.h"
 #include "windows/game_loader_wnd.h"
 
@@ -282,6 +283,113 @@ TEST_F(MainWindowTest, SkinControlsAndIcon) {
   EXPECT_EQ(rect.bottom - rect.top, 620);
   // Not JSON: the page still loads, with no player values.
   EXPECT_EQ(window_->PageUrl().find(L"&token="), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The download page's messages (nothing in the launcher sends them; an
+// installer would).
+class DownloadPageTest : public MainWindowTest {
+ protected:
+  ui::Progress* Bar() { return dynamic_cast<ui::Progress*>(window_->FindControl(L"progress")); }
+  std::wstring Tip() { return window_->FindControl(L"progTip")->GetText(); }
+  void Post(UINT message, WPARAM wParam) {
+    PostMessageW(hwnd_, message, wParam, 0);
+    PumpFor(30);
+  }
+};
+
+TEST_F(DownloadPageTest, ProgressShowsUnpackingAfterTheBarStoodAtTheTop) {
+  Open(L"{}");
+  ASSERT_TRUE(Bar());
+  const std::wstring downloading = Tip();
+  Post(WM_DOWNLOAD_PROGRESS, 50);
+  EXPECT_EQ(Bar()->GetValue(), 50);
+  Post(WM_DOWNLOAD_PROGRESS, 100);
+  EXPECT_EQ(Bar()->GetValue(), 100);
+  EXPECT_EQ(Tip(), downloading);
+  Post(WM_DOWNLOAD_PROGRESS, 150);  // out of range: the bar stays, the status moves on
+  EXPECT_EQ(Bar()->GetValue(), 100);
+  EXPECT_EQ(Tip(), L"正在释放文件");
+  Post(WM_DOWNLOAD_PROGRESS, static_cast<WPARAM>(-5));
+  EXPECT_EQ(Bar()->GetValue(), 100);
+}
+
+TEST_F(DownloadPageTest, DotsTimerCyclesTheStatus) {
+  Open(L"{}");
+  std::vector<std::wstring> tips;
+  for (int i = 0; i < 4; ++i) {
+    Post(WM_TIMER, TIMER_DOWNLOAD_DOTS);
+    tips.push_back(Tip());
+  }
+  EXPECT_EQ(tips, (std::vector<std::wstring>{L"正在下载游戏文件，请耐心等待.", L"正在下载游戏文件，请耐心等待..",
+                                             L"正在下载游戏文件，请耐心等待...", L"正在下载游戏文件，请耐心等待."}));
+}
+
+TEST_F(DownloadPageTest, FailuresShowTheBoxWhoseButtonsCloseTheWindow) {
+  for (const UINT message : {WM_UNPACK_DONE, WM_DOWNLOAD_DONE}) {
+    Open(L"{}");
+    bool boxShown = false;
+    ModalSteps::After(300, [&] {
+      const HWND box = FindWindowW(L"CustomMsgBox", nullptr);
+      boxShown = box && GetWindow(box, GW_OWNER) == hwnd_;
+      SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(220, 224));
+      SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(220, 224));  // "确定"
+      SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(220, 224));
+    });
+    PostMessageW(hwnd_, message, 1, 0);
+    EXPECT_TRUE(ClosesSoon()) << message;
+    EXPECT_TRUE(boxShown) << message;
+    ModalSteps::CancelAll();
+  }
+}
+
+TEST_F(DownloadPageTest, DownloadDoneWaitsForTheGameProcessesToEnd) {
+  GameLoaderOptions options = Options();
+  int kills = 0;
+  int pauses = 0;
+  options.processes.processIdByName = [&](const std::wstring&) { return kills < 2 ? 4242 : -1; };
+  options.processes.kill = [&](int) { return ++kills > 0; };
+  options.processes.startHidden = [](const std::wstring&, const std::wstring&) { return true; };
+  options.killPause = [&](DWORD ms) {
+    EXPECT_EQ(ms, 1000u);
+    ++pauses;
+  };
+  g_hKillDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  window_ = new GameLoaderWnd(L"{}", options);
+  hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+  SendMessageW(hwnd_, WM_DOWNLOAD_DONE, 0, 0);  // returns once the worker has ended
+  EXPECT_EQ(kills, 2);
+  EXPECT_EQ(pauses, 2);
+  EXPECT_EQ(WaitForSingleObject(g_hKillDoneEvent, 0), WAIT_OBJECT_0);
+  CloseHandle(g_hKillDoneEvent);
+  g_hKillDoneEvent = nullptr;
+}
+
+TEST_F(DownloadPageTest, TrayMenuExitClosesAndCancelStays) {
+  for (const bool chooseExit : {false, true}) {
+    GameLoaderOptions options = Options();
+    int menus = 0;
+    options.trayMenu = [&](HWND) {
+      ++menus;
+      return chooseExit;
+    };
+    window_ = new GameLoaderWnd(L"{\"source\":\"TC\",\"winid\":\"" + client_.DecimalHandle() + L"\"}", options);
+    hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+    PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);  // only the right button opens it
+    PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN);
+    PumpFor(50);
+    EXPECT_EQ(menus, 1);
+    if (chooseExit) {
+      EXPECT_TRUE(ClosesSoon());
+      EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA});
+    } else {
+      EXPECT_TRUE(IsWindow(hwnd_));
+      DestroyWindow(hwnd_);
+    }
+  }
 }
 
 }  // namespace
