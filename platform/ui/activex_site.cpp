@@ -131,7 +131,12 @@ HRESULT STDMETHODCALLTYPE ActiveXSite::GetIDsOfNames(REFIID riid, LPOLESTR* name
 HRESULT STDMETHODCALLTYPE ActiveXSite::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
   if (!owner_) return DISP_E_MEMBERNOTFOUND;
-  return owner_->Invoke(id, riid, lcid, flags, params, result, exception, argumentError);
+  // A handler may close the window and so tear the control down (and release
+  // this site) before the call returns.
+  AddRef();
+  const HRESULT answer = owner_->Invoke(id, riid, lcid, flags, params, result, exception, argumentError);
+  Release();
+  return answer;
 }
 
 }  // namespace ui

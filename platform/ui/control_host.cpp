@@ -16,9 +16,14 @@ constexpr wchar_t kHostProperty[] = L"ui.ControlHost";
 }  // namespace
 
 ControlHost::~ControlHost() {
-  ReleaseRoot();
-  if (window_ && IsWindow(window_)) RemovePropW(window_, kHostProperty);
+  Detach();
   for (auto& [id, font] : fonts_) DeleteObject(font);
+}
+
+void ControlHost::Detach() {
+  ReleaseRoot();
+  if (window_) RemovePropW(window_, kHostProperty);
+  window_ = nullptr;
 }
 
 ControlHost* ControlHost::FromWindow(HWND window) {
@@ -108,9 +113,11 @@ void ControlHost::SendNotify(Control* sender, std::wstring type, WPARAM wParam, 
   notification.timestamp = GetTickCount();
   GetCursorPos(&notification.mouse);
   if (window_) ScreenToClient(window_, &notification.mouse);
-  // A listener may remove itself (or others) while it is called.
+  // A listener may remove itself or others, or end this host, while it is called.
+  const std::weak_ptr<int> alive = alive_;
   const auto listeners = notifiers_;
   for (NotifyListener* listener : listeners) {
+    if (alive.expired()) return;
     if (std::find(notifiers_.begin(), notifiers_.end(), listener) != notifiers_.end()) listener->Notify(notification);
   }
 }
@@ -124,8 +131,10 @@ void ControlHost::RemoveMessageFilter(MessageFilter* filter) {
 }
 
 bool ControlHost::FilterMessage(const MSG& message) {
+  const std::weak_ptr<int> alive = alive_;
   const auto filters = filters_;
   for (MessageFilter* filter : filters) {
+    if (alive.expired()) return true;  // the window went with the message
     if (std::find(filters_.begin(), filters_.end(), filter) == filters_.end()) continue;
     if (filter->FilterMessage(message)) return true;
   }

@@ -48,6 +48,8 @@ class ControlHost {
   static ControlHost* FromWindow(HWND window);
 
   void Init(HWND window);
+  // The window is going: releases the tree and forgets the window.
+  void Detach();
   HWND GetWindow() const { return window_; }
 
   // Takes the tree, joins every control to this host and indexes the names.
@@ -103,6 +105,9 @@ class ControlHost {
   Control* pressed_ = nullptr;
   bool trackingLeave_ = false;
   bool needLayout_ = true;
+  // Expires with the host: a listener or filter may destroy the window and
+  // its host while it is called.
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace ui

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+SkinWindow::~SkinWindow() {
+  if (IsWindow(GetHWND())) DestroyWindow(GetHWND());
+}
+
 LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   bool handled = true;
   LRESULT result = 0;
@@ -15,6 +19,10 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: result = OnCreate(message, wParam, lParam, handled); break;
     case WM_CLOSE: result = OnClose(message, wParam, lParam, handled); break;
     case WM_DESTROY: result = OnDestroy(message, wParam, lParam, handled); break;
+    case WM_NCDESTROY:
+      host_.Detach();
+      handled = false;
+      break;
     case WM_SIZE: result = OnSize(message, wParam, lParam, handled); break;
     case WM_SETFOCUS: result = OnSetFocus(message, wParam, lParam, handled); break;
     case WM_KILLFOCUS: result = OnKillFocus(message, wParam, lParam, handled); break;
@@ -73,7 +81,7 @@ void SkinWindow::DropSystemCaption() {
   RECT client;
   GetClientRect(window, &client);
   SetWindowPos(window, nullptr, client.left, client.top, client.right - client.left, client.bottom - client.top,
-               SWP_FRAMECHANGED);
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool SkinWindow::LoadSkinZipResource(UINT id, const wchar_t* type) {
@@ -98,7 +106,7 @@ void SkinWindow::AttachSkin(std::unique_ptr<Control> root) {
 void SkinWindow::OnFinalMessage(HWND) {
   host_.RemoveMessageFilter(this);
   host_.RemoveNotifier(this);
-  host_.ReleaseRoot();
+  host_.Detach();
 }
 
 LRESULT SkinWindow::OnClose(UINT, WPARAM, LPARAM, bool& handled) {

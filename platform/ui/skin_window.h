@@ -29,6 +29,9 @@ enum class SkinKind {
 
 class SkinWindow : public Window, public NotifyListener, public MessageFilter, public ControlFactory {
  public:
+  // A window still alive when its object goes is destroyed first.
+  ~SkinWindow() override;
+
   ControlHost& Host() { return host_; }
   Control* FindControl(std::wstring_view name) const { return host_.FindControl(name); }
 

@@ -99,6 +99,8 @@ HRESULT STDMETHODCALLTYPE WebBrowserControl::Invoke(DISPID id, REFIID, LCID, WOR
   }
   if (!params || params->cArgs != expected || !params->rgvarg) return DISP_E_BADPARAMCOUNT;
   if (!handler_) return S_OK;
+  // The handler may destroy the window and with it this control: nothing of
+  // this object is touched after the call.
   VARIANT_BOOL scratch = VARIANT_FALSE;
   switch (id) {
     case DISPID_DOCUMENTCOMPLETE:

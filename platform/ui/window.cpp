@@ -5,6 +5,13 @@
 
 namespace ui {
 
+Window::~Window() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
 bool Window::RegisterWindowClass() {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

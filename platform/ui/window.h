@@ -10,7 +10,8 @@ namespace ui {
 class Window {
  public:
   Window() = default;
-  virtual ~Window() = default;
+  // A window still alive is destroyed without reaching this object again.
+  virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 

@@ -235,3 +235,72 @@ TEST_F(SkinWindowTest, AFilterAddedByTheWindowSeesMessagesOfItsChildWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, AWindowWhoseObjectGoesFirstIsDestroyedWithIt) {
+  HWND window = nullptr;
+  HWND browserHost = nullptr;
+  {
+    TestWindow object(L"browser.xml");
+    window = object.CreateWith();
+    ASSERT_NE(window, nullptr);
+    auto* browser = dynamic_cast<ui::WebBrowserControl*>(object.FindControl(L"browser"));
+    ASSERT_NE(browser, nullptr);
+    browserHost = browser->GetHostWindow();
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsWindow(browserHost));
+  PostMessageW(window, WM_CLOSE, 0, 0);  // nothing left to reach
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, AClickListenerMayDestroyTheWindowAndItsObject) {
+  auto* window = new TestWindow(L"window.xml");
+  bool deleted = false;
+  window->onFinal = [window, &deleted] {
+    deleted = true;
+    delete window;
+  };
+  ASSERT_NE(window->CreateWith(), nullptr);
+  const HWND hwnd = window->GetHWND();
+  window->onNotify = [hwnd] { DestroyWindow(hwnd); };
+  const LPARAM at = CenterOf(ControlRect(*window, L"okbtn"));
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinWindowTest, CentresOverItsOwnerOrInTheWorkArea) {
+  TestWindow owner(L"window.xml");
+  ASSERT_NE(owner.CreateWith(), nullptr);
+  SetWindowPos(owner, nullptr, 100, 80, 600, 500, SWP_NOZORDER);
+  TestWindow box(L"window.xml");  // 420 by 300
+  ASSERT_NE(box.CreateWith(owner), nullptr);
+  box.CenterWindow();
+  RECT rect{};
+  GetWindowRect(box, &rect);
+  EXPECT_EQ(rect.left, 100 + (600 - 420) / 2);
+  EXPECT_EQ(rect.top, 80 + (500 - 300) / 2);
+
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  owner.CenterWindow();
+  GetWindowRect(owner, &rect);
+  EXPECT_EQ(rect.left, (work.left + work.right - 600) / 2);
+  EXPECT_EQ(rect.top, (work.top + work.bottom - 500) / 2);
+  DestroyWindow(box);
+  DestroyWindow(owner);
+}
+
+}  // namespace

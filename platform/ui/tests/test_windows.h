@@ -54,6 +54,7 @@ class TestWindow : public ui::SkinWindow {
   std::vector<std::wstring> notifications;  // "type:sender"
   std::vector<WPARAM> customMessages;
   std::function<void()> onFinal;
+  std::function<void()> onNotify;  // after the notification is recorded
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"QonetUiTestWindow"; }
@@ -73,6 +74,10 @@ class TestWindow : public ui::SkinWindow {
   void Notify(const ui::Notification& notification) override {
     notifications.push_back(notification.type + L":" +
                             (notification.sender ? notification.sender->GetName() : std::wstring()));
+    if (onNotify) {
+      onNotify();  // may end the window and this object
+      return;
+    }
     ui::SkinWindow::Notify(notification);
   }
   LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {

@@ -196,6 +196,20 @@ TEST_F(WebBrowserTest, ADerivedControlAddsScriptMethodsAndKeepsTheEvents) {
   bridge_->SetWebBrowserEventHandler(nullptr);
 }
 
+TEST_F(WebBrowserTest, AHandlerMayCloseTheWindowDuringAnEvent) {
+  struct Closer : ui::BrowserEventHandler {
+    void DocumentComplete(IDispatch*, VARIANT*) override { DestroyWindow(window); }
+    HWND window = nullptr;
+  } closer;
+  closer.window = window_;
+  browser_->SetWebBrowserEventHandler(&closer);
+  ComPtr<IDispatch> sink = browser_->GetSiteDispatch();
+  ui::Variant url(L"about:blank");
+  EXPECT_EQ(Fire(sink.Get(), DISPID_DOCUMENTCOMPLETE, {Of(VT_DISPATCH), Ref(url.get())}), S_OK);
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_EQ(Fire(sink.Get(), DISPID_DOCUMENTCOMPLETE, {Of(VT_DISPATCH), Ref(url.get())}), DISP_E_MEMBERNOTFOUND);
+}
+
 TEST_F(WebBrowserTest, AfterTheWindowIsGoneTheSiteForwardsNothing) {
   RecordingHandler handler;
   browser_->SetWebBrowserEventHandler(&handler);
