@@ -14,9 +14,13 @@ class CustomMsgBox : public LauncherWindow {
   bool m_bCloseOwner = true;
 
  protected:
-  const wchar_t* GetWindowClassName() const override { return L"CustomMsgBox"; }
+  const wchar_t* GetWindowClassName() const override { return L"CustomMsgBoxClass"; }
   std::wstring GetSkinFile() const override { return L"CustomMsgBox.xml"; }
   void InitWindow() override;
+  // A double click on the caption does not maximise the box.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    return message == WM_NCLBUTTONDBLCLK ? 0 : LauncherWindow::HandleMessage(message, wParam, lParam);
+  }
   void OnClick(const ui::Notification& notification) override;
 
  private:

@@ -29,8 +29,8 @@ class OwnerWindow : public LauncherWindow {
 
 HWND FindBox(HWND owner) {
   HWND found = nullptr;
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"CustomMsgBox", nullptr); w;
-       w = FindWindowExW(nullptr, w, L"CustomMsgBox", nullptr)) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"CustomMsgBoxClass", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"CustomMsgBoxClass", nullptr)) {
     if (GetWindow(w, GW_OWNER) == owner) found = w;
   }
   return found;

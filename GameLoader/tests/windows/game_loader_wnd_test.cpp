@@ -333,7 +333,7 @@ TEST_F(DownloadPageTest, FailuresShowTheBoxWhoseButtonsCloseTheWindow) {
     Open(L"{}");
     bool boxShown = false;
     ModalSteps::After(300, [&] {
-      const HWND box = FindWindowW(L"CustomMsgBox", nullptr);
+      const HWND box = FindWindowW(L"CustomMsgBoxClass", nullptr);
       boxShown = box && GetWindow(box, GW_OWNER) == hwnd_;
       SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(220, 224));
       SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(220, 224));  // "确定"
