@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "core/launcher_globals.h"
+#include "core/logger.h"
 #include "ui/message_loop.h"
 #include "ui/skin_resources.h"
 
@@ -238,6 +239,10 @@ VARIANT_BOOL FireNewWindow3(ui::ActiveXControl& sink, const std::wstring& url) {
 
 void PrepareUiThread() {
   static const bool ready = [] {
+    // The log goes to the temp folder, not to whatever folder the tests run in.
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    LoggerDirectory() = temp;
     CoInitialize(nullptr);
     g_hInstance = GetModuleHandleW(nullptr);
     ui::SetInstance(g_hInstance);
