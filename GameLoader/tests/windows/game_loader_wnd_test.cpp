@@ -45,13 +45,14 @@ class MainWindowTest : public ::testing::Test {
     return options;
   }
 
-  // Created as the entry point does it: visible style, centred, hidden.
+  // Created hidden and centred. (The entry point creates it visible and hides
+  // it at once; under Xvfb without a window manager Wine waits two seconds for
+  // every such hide, so the tests leave that step to the process scenarios.)
   GameLoaderWnd* Open(const std::wstring& cmdJson) {
     window_ = new GameLoaderWnd(cmdJson, Options());
-    hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0);
+    hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
     EXPECT_TRUE(hwnd_);
     window_->CenterWindow();
-    ShowWindow(hwnd_, SW_HIDE);
     return window_;
   }
   bool ClosesSoon() {
