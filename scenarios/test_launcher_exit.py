@@ -1,11 +1,13 @@
 """The launcher started with the game's exit command tells the platform's
 desktop client and ends with 0, or with 100 when no client window took it;
-any other start is handed to the window path; a second start only wakes the
+any other start is handed to the window path (closed here by a message to
+its hidden window); a second start only wakes the
 first one."""
 import re
 
 import pytest
 
+import launcher_window
 from launcher_fixture import launcher, private_wine  # noqa: F401 (fixtures)
 
 NOTICE = {"msg": 74, "wparam": 0, "dwData": 1, "size": 528, "text": "1", "flag": 1}
@@ -34,12 +36,15 @@ def notice(game_id):
 ])
 def test_command_texts_with_the_client_running(launcher, args, game_id):
     client = launcher.stand_in()
-    proc = launcher.run(*args)
-    assert proc.returncode == 0, proc.stderr
     if game_id is None:
+        # The window path: the launcher waits with its hidden window until closed.
+        proc = launcher_window.start(launcher, *args)
+        assert launcher_window.close(launcher, proc) == 0
         assert client.records() == []
-        assert any("main window not available" in line for line in launcher.log_lines())
+        assert "GameLoaderWnd LoadWeb" in launcher_window.messages(launcher)
     else:
+        proc = launcher.run(*args)
+        assert proc.returncode == 0, proc.stderr
         assert client.records() == [notice(game_id)]
 
 
@@ -174,7 +179,8 @@ def test_unwritable_log_folder_still_gives_the_exit_code(launcher, private_wine,
     try:
         launcher.stand_in()
         assert launcher.run('{"type":1}').returncode == 0
-        assert launcher.run("--source=TC").returncode == 0
+        # The window path waits until its window is closed.
+        assert launcher_window.close(launcher, launcher_window.start(launcher, "--source=TC")) == 0
         assert (launcher.tarno_folder / "Log").read_text() == "not a folder"
         assert not list(tmp_path.rglob("*.log"))
     finally:

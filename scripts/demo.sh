@@ -101,3 +101,42 @@ demo_start "Channel 10, a whole session" tarno_session \
   '[tarno_pc]\r\nchannel=tarno\r\ngame_id=1001\r\ngame_name=mirn\r\npf_game_id=2002\r\npackage_id=3003\r\n' \
   \; QO_LOGIN \; QO_UPLOAD_ROLE '{"server_id":"7","server_name":"S7","role_id":"r1","role_name":"Ann&Bob","role_level":12,"vip_level":0,"guild_name":"-","guild_id":"0","balance":"99.50","event_type":3}' \
   \; QO_EXIT
+echo
+echo "== A player's click: the desktop client starts the launcher with a token login"
+# The launcher finds the game through its Uninstall entry and starts it (a
+# stand-in game client that records its command line as libQoNet reads it);
+# the game's exit then starts the launcher with the exit command, whose
+# notice reaches the desktop client (a stand-in window).
+click=$work/click
+mkdir -p "$click/launcher" "$click/game" "$click/appdata" "$click/client"
+cp "$BUILD/x64/GameLoader/mirn_main.exe" "$click/launcher/"
+cp "$BUILD/x64/fixtures/fake_game/fake_game.exe" "$click/game/mirn.exe"
+cp "$BUILD/x64/fixtures/tarno_center/TarnoCenter.exe" "$click/client/"
+dos() { echo "Z:${1//\//\\}"; }
+export CLICK_LAUNCHER=$(dos "$click/launcher/mirn_main.exe") CLICK_GAME=$(dos "$click/game")
+export CLICK_APPDATA=$(dos "$click/appdata") CLICK_CLIENT=$(dos "$click/client")
+WINEPREFIX="$BUILD/demo-wineprefix" "$ROOT/scripts/with-wine.sh" bash -c '
+  wine=/usr/lib/wine/wine64
+  $wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\mirn" /v DisplayIcon /t REG_SZ \
+    /d "$CLICK_GAME\\mirn_main.exe" /f >/dev/null
+  $wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders" \
+    /v "Local AppData" /t REG_EXPAND_SZ /d "$CLICK_APPDATA" /f >/dev/null
+  $wine "$CLICK_CLIENT\\TarnoCenter.exe" --out "$CLICK_CLIENT\\notices.jsonl" --ready "$CLICK_CLIENT\\ready" \
+    --lifetime-ms 60000 >/dev/null 2>&1 &
+  for _ in $(seq 300); do [ -s "'"$click"'/client/ready" ] && break; sleep 0.1; done
+  client=$(cat "'"$click"'/client/ready")
+  echo "-> desktop client window $client starts: mirn_main.exe --tokenLogin=1 --token=\"demo token\" --tcext=ext --source=TC --winid=$client"
+  $wine "$CLICK_LAUNCHER" --tokenLogin=1 "--token=demo token" --tcext=ext --source=TC "--winid=$client" </dev/null >/dev/null 2>&1
+  echo "-> the launcher ended with $?; the game started with:"
+  for _ in $(seq 300); do [ -s "'"$click"'/game/mirn.exe.records.jsonl" ] && break; sleep 0.1; done
+  sed "s/^/   /" "'"$click"'/game/mirn.exe.records.jsonl"
+  echo "-> the game exits: mirn_main.exe {\"type\":1}"
+  $wine "$CLICK_LAUNCHER" "{\"type\":1}" </dev/null >/dev/null 2>&1
+  echo "-> the launcher ended with $?; the desktop client received:"
+  sed "s/^/   /" "'"$click"'/client/notices.jsonl"
+  $wine taskkill /f /im mirn.exe >/dev/null 2>&1 || true
+  $wine taskkill /f /im TarnoCenter.exe >/dev/null 2>&1 || true
+'
+echo
+echo "== The launcher's log (the token masked)"
+cat "$click"/appdata/Tarno_Center/Log/*.log | iconv -f GBK -t UTF-8 | tr -d '\r'

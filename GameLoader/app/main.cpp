@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <new>
 #include <string>
 
 #include "core/cmd_param.h"
@@ -12,6 +13,9 @@
 #include "core/launcher_globals.h"
 #include "core/launcher_messages.h"
 #include "core/logger.h"
+#include "ui/message_loop.h"
+#include "ui/skin_resources.h"
+#include "windows/game_loader_wnd.h"
 
 namespace {
 
@@ -73,7 +77,22 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
       break;
   }
 
-  // The main window comes with its own change; until then a normal start ends here.
-  LOG_LINE(2, kUnit, kFunction, L"main window not available in this build");
+  if (FAILED(CoInitialize(nullptr))) {
+    LOG_LINE(0, kUnit, kFunction, L"CoInitialize false");
+    return 0;
+  }
+  ui::SetInstance(hInstance);
+  // The window deletes itself after its last message, which also ends the loop.
+  if (auto* window = new (std::nothrow) GameLoaderWnd(cmdJson)) {
+    const HWND handle = window->Create(nullptr, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0);
+    if (handle) {
+      window->CenterWindow();
+      if (IsWindow(handle)) ShowWindow(handle, SW_HIDE);
+      ui::RunMessageLoop();
+    }
+  } else {
+    LOG_LINE(0, kUnit, kFunction, L"new GameLoaderWnd false");
+  }
+  CoUninitialize();
   return 0;
 }

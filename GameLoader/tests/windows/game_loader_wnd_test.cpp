@@ -1,0 +1,396 @@
+// The main window in-process: start-up by command text, page events, the
+// bridge's requests, the close paths with their notice and the game start
+// (through replaced system calls).
+#include <gtest/gtest.h>
+
+#include "core/launcher_globals.h"
+#include "core/launcher_messages.h"
+#include "modal_steps.h"
+#include "temp_folder.h"
+#include "window_test_support.h"
+#include "windows/game_loader_wnd.h"
+
+namespace {
+
+struct GameCalls {
+  std::vector<std::wstring> started;  // switches of every start
+  std::wstring exePath;               // an existing file unless a test says otherwise
+  bool startWorks = true;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareUiThread();
+    game_.exePath = folder_.File(L"mirn.exe");
+    WriteFileBytes(game_.exePath, "MZ");
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    TakeQuitSeen();
+  }
+
+  GameLoaderOptions Options() {
+    GameLoaderOptions options;
+    options.pageAddress = [this] { return page_; };
+    options.openInBrowser = [](const std::wstring&) {};
+    options.gameExePath = game_.exePath;
+    // The shell gives no process handle here: nothing to hand over.
+    options.gameStart.start = [this](const std::wstring&, const std::wstring& switches, HANDLE& process) {
+      game_.started.push_back(switches);
+      process = nullptr;
+      return game_.startWorks;
+    };
+    options.gameStart.handOver = [](HANDLE) { ADD_FAILURE() << "no process to hand over to"; };
+    return options;
+  }
+
+  // Created hidden and centred. (The entry point creates it visible and hides
+  // it at once; under Xvfb without a window manager Wine waits two seconds for
+  // every such hide, so the tests leave that step to the process scenarios.)
+  GameLoaderWnd* Open(const std::wstring& cmdJson) {
+    window_ = new GameLoaderWnd(cmdJson, Options());
+    hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(hwnd_);
+    window_->CenterWindow();
+    return window_;
+  }
+  bool ClosesSoon() {
+    return PumpUntil([this] { return !IsWindow(hwnd_); }, 3000);
+  }
+  void Page(const std::wstring& text) { ASSERT_EQ(S_OK, CallBridgeText(*window_->Browser(), text)); }
+
+  TempFolder folder_;
+  MessageRecorder client_;   // the desktop client's window
+  MessageRecorder manager_;  // the game manager's window
+  GameCalls game_;
+  std::wstring page_ = L"http://127.0.0.1:9/client/index/mirn?fileparam=";
+  GameLoaderWnd* window_ = nullptr;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainWindowTest, WebModeLoadsThePageHiddenAndShowsItWhenLoaded) {
+  Open(L"{\"source\":\"TC\",\"token\":\"a&b#c d\"}");
+  EXPECT_EQ(window_->PageUrl().rfind(L"http://127.0.0.1:9/client/index/mirn?fileparam=", 0), 0u);
+  EXPECT_NE(window_->PageUrl().find(L"&token=a%26b%23c%20d&source=TC"), std::wstring::npos) << window_->PageUrl();
+  ASSERT_TRUE(window_->Browser());
+  EXPECT_FALSE(window_->Browser()->IsVisible());
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  PumpFor(100);
+  EXPECT_FALSE(IsWindowVisible(hwnd_));  // Wine's own navigation events post nothing
+  FireDocumentComplete(*window_->Browser());
+  PumpFor(50);
+  EXPECT_TRUE(window_->Browser()->IsVisible());
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_TRUE(game_.started.empty());
+}
+
+TEST_F(MainWindowTest, TokenOneInWebModeStaysHiddenAfterLoading) {
+  Open(L"{\"token\":\"1\"}");
+  for (int i = 0; i < 3; ++i) FireDocumentComplete(*window_->Browser());
+  PumpFor(50);
+  EXPECT_TRUE(window_->Browser()->IsVisible());
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+}
+
+TEST_F(MainWindowTest, TokenLoginStartsTheGameWithoutAPageAndCloses) {
+  Open(L"{\"tokenLogin\":\"1\",\"token\":\"tok en\",\"source\":\"\",\"gameMgrId\":\"77\",\"winid\":\"55\"}");
+  EXPECT_TRUE(window_->PageUrl().empty());
+  ASSERT_EQ(game_.started.size(), 1u);
+  EXPECT_EQ(game_.started[0], L"--source= --tokenLogin=1 --token=tok%20en --winid=77");
+  EXPECT_TRUE(ClosesSoon());
+  EXPECT_TRUE(TakeQuitSeen());  // the window's end ends the loop
+}
+
+TEST_F(MainWindowTest, TokenLoginWithoutTokenClosesWithoutStarting) {
+  Open(L"{\"tokenLogin\":\"1\"}");
+  EXPECT_TRUE(window_->PageUrl().empty());
+  EXPECT_TRUE(ClosesSoon());
+  EXPECT_TRUE(game_.started.empty());
+}
+
+TEST_F(MainWindowTest, GameStartFailuresTellTheGameManager) {
+  // Missing game client.
+  game_.exePath = folder_.File(L"missing\\mirn.exe");
+  Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
+  EXPECT_TRUE(ClosesSoon());
+  EXPECT_EQ(manager_.Numbers(), std::vector<UINT>{WM_GAME_START_FAILED});
+  EXPECT_TRUE(game_.started.empty());
+
+  // A start the shell refuses.
+  manager_.Clear();
+  game_.exePath = folder_.File(L"mirn.exe");
+  game_.startWorks = false;
+  Open(L"{\"tokenLogin\":\"1\",\"token\":\"t\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
+  EXPECT_TRUE(ClosesSoon());
+  EXPECT_EQ(game_.started.size(), 1u);
+  EXPECT_EQ(manager_.Numbers(), std::vector<UINT>{WM_GAME_START_FAILED});
+}
+
+TEST_F(MainWindowTest, TypeModeOneTellsTheGameManagerOnlyWithItsId) {
+  Open(L"{\"typeMode\":\"1\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
+  PumpFor(30);
+  EXPECT_EQ(manager_.Numbers(), std::vector<UINT>{WM_GAME_TYPEMODE_START});
+  DestroyWindow(hwnd_);
+  manager_.Clear();
+  Open(L"{\"typeMode\":\"1\"}");
+  PumpFor(30);
+  Open(L"{\"typeMode\":\"2\",\"gameMgrId\":\"" + manager_.DecimalHandle() + L"\"}");
+  PumpFor(30);
+  EXPECT_TRUE(manager_.messages().empty());
+}
+
+TEST_F(MainWindowTest, InstalledIsReadAsADecimalNumber) {
+  const struct {
+    const wchar_t* cmd;
+    int installed;
+  } cases[] = {
+      {L"{\"installed\":\"1\"}", 1},
+      {L"{\"installed\":\"01\"}", 1},
+      {L"{\"installed\":\"x1\"}", 0},
+      {L"{\"installed\":1}", 0},
+  };
+  for (const auto& c : cases) {
+    Open(c.cmd);
+    EXPECT_EQ(window_->Members().installed, c.installed) << c.cmd;
+    DestroyWindow(hwnd_);
+  }
+}
+
+class CloseNoticeTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, const wchar_t*>> {
+ protected:
+  void Trigger(const std::string& how) {
+    if (how == "taskbar") {
+      SendMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (how == "page") {
+      Page(L"{\"funcation_name\":\"close_wnd\"}");
+    } else if (how == "navigate error") {
+      VARIANT status;
+      status.vt = VT_I4;
+      status.lVal = static_cast<LONG>(0x800C0005);
+      FireNavigateError(*window_->Browser(), status);
+    } else if (how == "close button") {
+      window_->Notify({L"click", window_->FindControl(L"btnClose")});
+    }
+  }
+};
+
+TEST_P(CloseNoticeTest, EveryCloseSendsTheNoticeOnlyForSourceTC) {
+  const auto [how, source] = GetParam();
+  DialogDismisser dialogs;
+  Open(std::wstring(L"{\"source\":\"") + source + L"\",\"winid\":\"" + client_.DecimalHandle() + L"\"}");
+  Trigger(how);
+  EXPECT_TRUE(ClosesSoon()) << how;
+  const bool tc = std::wstring(source) == L"TC";
+  ASSERT_EQ(client_.messages().size(), tc ? 1u : 0u) << how;
+  if (tc) {
+    const RecordedMessage& notice = client_.messages()[0];
+    EXPECT_EQ(notice.message, static_cast<UINT>(WM_COPYDATA));
+    EXPECT_EQ(notice.wParam, 0u);
+    EXPECT_EQ(notice.copyDataId, 1u);
+    EXPECT_EQ(notice.copyDataSize, 528u);
+    EXPECT_EQ(notice.copyDataFirstInt, 1);
+  }
+  if (std::string(how) == "navigate error") {
+    const auto seen = dialogs.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, L"提示");
+    EXPECT_EQ(seen[0].second, L"网络连接异常");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CloseNoticeTest,
+                         ::testing::Combine(::testing::Values("taskbar", "page", "navigate error", "close button"),
+                                            ::testing::Values(L"TC", L"tc")));
+
+TEST_F(MainWindowTest, PageRequestsMinimiseAndDrag) {
+  Open(L"{\"source\":\"x\"}");
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  Page(L"{\"funcation_name\":\"min_wnd\"}");
+  PumpFor(50);
+  EXPECT_TRUE(IsIconic(hwnd_));
+  ShowWindow(hwnd_, SW_RESTORE);
+
+  // The drag runs the system's move loop; a step inside it ends the loop.
+  bool capturedInLoop = false;
+  ModalSteps::After(300, [&] {
+    capturedInLoop = GetCapture() == hwnd_;
+    PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  Page(L"{\"funcation_name\":\"wnd_mousemove\"}");
+  PumpFor(600);
+  ModalSteps::CancelAll();
+  EXPECT_TRUE(capturedInLoop);
+  EXPECT_TRUE(IsWindow(hwnd_));
+}
+
+TEST_F(MainWindowTest, OpenGameFromThePageUsesItsOwnTokenOrTheCommandsOne) {
+  Open(L"{\"source\":\"TC\",\"token\":\"cmd\",\"tcext\":\"e1\"}");
+  Page(L"{\"funcation_name\":\"open_game\"}");
+  EXPECT_TRUE(ClosesSoon());
+  ASSERT_EQ(game_.started.size(), 1u);
+  EXPECT_EQ(game_.started[0], L"--source=TC --token=cmd --tcext=e1");
+
+  Open(L"{\"source\":\"TC\",\"token\":\"cmd\"}");
+  Page(L"{\"funcation_name\":\"open_game\",\"token\":\"page\\\"tok\",\"tcext\":7}");
+  EXPECT_TRUE(ClosesSoon());
+  ASSERT_EQ(game_.started.size(), 2u);
+  EXPECT_EQ(game_.started[1], L"--source=TC --token=page%22tok");
+}
+
+TEST_F(MainWindowTest, OpenGameWithoutAnyTokenStartsNothingAndStays) {
+  Open(L"{\"source\":\"TC\"}");
+  Page(L"{\"funcation_name\":\"open_game\"}");
+  PumpFor(100);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_TRUE(game_.started.empty());
+}
+
+TEST_F(MainWindowTest, AForeignOpenGameMessageStartsNothing) {
+  Open(L"{\"source\":\"TC\",\"token\":\"t\"}");
+  for (WPARAM garbage : {WPARAM(0), WPARAM(1), WPARAM(3), WPARAM(0xDEADBEEF), ~WPARAM(0)})
+    PostMessageW(hwnd_, WM_WEB_OPEN_GAME, garbage, 0);
+  PumpFor(100);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_TRUE(game_.started.empty());
+}
+
+TEST_F(MainWindowTest, CaptionDoubleClickDoesNotMaximise) {
+  Open(L"{}");
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SendMessageW(hwnd_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  PumpFor(30);
+  EXPECT_FALSE(IsZoomed(hwnd_));
+}
+
+TEST_F(MainWindowTest, ASecondStartRaisesButDoesNotShowAHiddenWindow) {
+  Open(L"{}");
+  PostMessageW(hwnd_, WM_SHOW_MAIN_WND, 0, 0);
+  PumpFor(50);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+}
+
+TEST_F(MainWindowTest, SkinControlsAndIcon) {
+  Open(L"not json");
+  EXPECT_TRUE(window_->Browser());
+  EXPECT_TRUE(window_->FindControl(L"progress"));
+  EXPECT_TRUE(window_->FindControl(L"progTip"));
+  EXPECT_TRUE(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
+  RECT rect{};
+  GetWindowRect(hwnd_, &rect);
+  EXPECT_EQ(rect.right - rect.left, 960);
+  EXPECT_EQ(rect.bottom - rect.top, 620);
+  // Not JSON: the page still loads, with no player values.
+  EXPECT_EQ(window_->PageUrl().find(L"&token="), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The download page's messages (nothing in the launcher sends them; an
+// installer would).
+class DownloadPageTest : public MainWindowTest {
+ protected:
+  ui::Progress* Bar() { return dynamic_cast<ui::Progress*>(window_->FindControl(L"progress")); }
+  std::wstring Tip() { return window_->FindControl(L"progTip")->GetText(); }
+  void Post(UINT message, WPARAM wParam) {
+    PostMessageW(hwnd_, message, wParam, 0);
+    PumpFor(30);
+  }
+};
+
+TEST_F(DownloadPageTest, ProgressShowsUnpackingAfterTheBarStoodAtTheTop) {
+  Open(L"{}");
+  ASSERT_TRUE(Bar());
+  const std::wstring downloading = Tip();
+  Post(WM_DOWNLOAD_PROGRESS, 50);
+  EXPECT_EQ(Bar()->GetValue(), 50);
+  Post(WM_DOWNLOAD_PROGRESS, 100);
+  EXPECT_EQ(Bar()->GetValue(), 100);
+  EXPECT_EQ(Tip(), downloading);
+  Post(WM_DOWNLOAD_PROGRESS, 150);  // out of range: the bar stays, the status moves on
+  EXPECT_EQ(Bar()->GetValue(), 100);
+  EXPECT_EQ(Tip(), L"正在释放文件");
+  Post(WM_DOWNLOAD_PROGRESS, static_cast<WPARAM>(-5));
+  EXPECT_EQ(Bar()->GetValue(), 100);
+}
+
+TEST_F(DownloadPageTest, DotsTimerCyclesTheStatus) {
+  Open(L"{}");
+  std::vector<std::wstring> tips;
+  for (int i = 0; i < 4; ++i) {
+    Post(WM_TIMER, TIMER_DOWNLOAD_DOTS);
+    tips.push_back(Tip());
+  }
+  EXPECT_EQ(tips, (std::vector<std::wstring>{L"正在下载游戏文件，请耐心等待.", L"正在下载游戏文件，请耐心等待..",
+                                             L"正在下载游戏文件，请耐心等待...", L"正在下载游戏文件，请耐心等待."}));
+}
+
+TEST_F(DownloadPageTest, FailuresShowTheBoxWhoseButtonsCloseTheWindow) {
+  for (const UINT message : {WM_UNPACK_DONE, WM_DOWNLOAD_DONE}) {
+    Open(L"{}");
+    bool boxShown = false;
+    ModalSteps::After(300, [&] {
+      const HWND box = FindWindowW(L"CustomMsgBoxClass", nullptr);
+      boxShown = box && GetWindow(box, GW_OWNER) == hwnd_;
+      SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(220, 224));
+      SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(220, 224));  // "确定"
+      SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(220, 224));
+    });
+    PostMessageW(hwnd_, message, 1, 0);
+    EXPECT_TRUE(ClosesSoon()) << message;
+    EXPECT_TRUE(boxShown) << message;
+    ModalSteps::CancelAll();
+  }
+}
+
+TEST_F(DownloadPageTest, DownloadDoneWaitsForTheGameProcessesToEnd) {
+  GameLoaderOptions options = Options();
+  int kills = 0;
+  int pauses = 0;
+  options.processes.processIdByName = [&](const std::wstring&) { return kills < 2 ? 4242 : -1; };
+  options.processes.kill = [&](int) { return ++kills > 0; };
+  options.processes.startHidden = [](const std::wstring&, const std::wstring&) { return true; };
+  options.killPause = [&](DWORD ms) {
+    EXPECT_EQ(ms, 1000u);
+    ++pauses;
+  };
+  g_hKillDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  window_ = new GameLoaderWnd(L"{}", options);
+  hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+  SendMessageW(hwnd_, WM_DOWNLOAD_DONE, 0, 0);  // returns once the worker has ended
+  EXPECT_EQ(kills, 2);
+  EXPECT_EQ(pauses, 2);
+  EXPECT_EQ(WaitForSingleObject(g_hKillDoneEvent, 0), WAIT_OBJECT_0);
+  CloseHandle(g_hKillDoneEvent);
+  g_hKillDoneEvent = nullptr;
+}
+
+TEST_F(DownloadPageTest, TrayMenuExitClosesAndCancelStays) {
+  for (const bool chooseExit : {false, true}) {
+    GameLoaderOptions options = Options();
+    int menus = 0;
+    options.trayMenu = [&](HWND) {
+      ++menus;
+      return chooseExit;
+    };
+    window_ = new GameLoaderWnd(L"{\"source\":\"TC\",\"winid\":\"" + client_.DecimalHandle() + L"\"}", options);
+    hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+    PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);  // only the right button opens it
+    PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN);
+    PumpFor(50);
+    EXPECT_EQ(menus, 1);
+    if (chooseExit) {
+      EXPECT_TRUE(ClosesSoon());
+      EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA});
+    } else {
+      EXPECT_TRUE(IsWindow(hwnd_));
+      DestroyWindow(hwnd_);
+    }
+  }
+}
+
+}  // namespace
