@@ -68,7 +68,7 @@ WINEPREFIX="$BUILD/demo-wineprefix" "$ROOT/scripts/with-wine.sh" bash -c '
   hops=$!
   echo "-> the desktop client (window $client) starts mirn_main.exe --tokenLogin=1 \"--token=demo token\" --tcext=ext-42 --source=TC --winid=$client"
   $wine "$JOURNEY_GAME\\mirn_main.exe" --tokenLogin=1 "--token=demo token" --tcext=ext-42 --source=TC "--winid=$client" \
-    </dev/null >/dev/null 2>&1 && echo "-> the launcher ended with 0" || echo "-> the launcher ended with $?"
+    </dev/null >/dev/null 2>&1 && echo "-> the launcher of the token login ended with 0" || echo "-> the launcher of the token login ended with $?"
   wait $hops || true
 '
 
