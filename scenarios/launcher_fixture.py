@@ -30,8 +30,15 @@ class PrivateWine:
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=str(self.prefix), LANG="zh_CN.UTF-8", WINEDEBUG="-all")
         self.env.pop("QONET_WINE_READY", None)
-        subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
+        # As with-wine.sh does: the prefix is made and its server has ended
+        # before the persistent server starts Wine's services again. A prefix
+        # made under the persistent server cannot start its RPC service later,
+        # and every page a browser control opens then waits 10 s for it.
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
+        subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
+        subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
     def run(self, exe, args=(), timeout=60):
