@@ -37,6 +37,18 @@ def run_init(game, launch=None, *more_calls, **options):
     return lines[:-1]
 
 
+def run_case(game, platform_server, case):
+    """A table case: the platform accepts init with the case's answer data, the
+    case's config sections and fake libraries are in place, QO_INIT runs with its
+    launch text and environment. Returns run_init's lines."""
+    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
+                                             "data": case.get("answer_data", {})})
+    configure(game, platform_server.config(), case.get("sections", ""))
+    for fake in case.get("fakes", []):
+        game.add_fake(fake)
+    return run_init(game, case["launch"], env=case.get("env"))
+
+
 def brief(lines):
     return [(a["type"], a["code"], a["msg"], a["channel"]) for a in lines if "type" in a]
 
@@ -243,12 +255,7 @@ CHANNEL_CASES = [
 
 @pytest.mark.parametrize("case", CHANNEL_CASES, ids=[c["id"] for c in CHANNEL_CASES])
 def test_each_channel_sends_its_channel_data_and_succeeds(game, platform_server, case):
-    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
-                                             "data": case.get("answer_data", {})})
-    configure(game, platform_server.config(), case.get("sections", ""))
-    for fake in case.get("fakes", []):
-        game.add_fake(fake)
-    lines = run_init(game, case["launch"], env=case.get("env"))
+    lines = run_case(game, platform_server, case)
 
     assert brief(lines) == [("QO_INIT", 0, "初始化成功", case["channel"])]
     biz = init_request(platform_server)
@@ -339,12 +346,7 @@ CHANNEL_FAULTS = [
 
 @pytest.mark.parametrize("case", CHANNEL_FAULTS, ids=[c["id"] for c in CHANNEL_FAULTS])
 def test_channel_failures_answer_exactly(game, platform_server, case):
-    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
-                                             "data": case.get("answer_data", {})})
-    configure(game, platform_server.config(), case.get("sections", ""))
-    for fake in case.get("fakes", []):
-        game.add_fake(fake)
-    lines = run_init(game, case["launch"], env=case.get("env"))
+    lines = run_case(game, platform_server, case)
     assert brief(lines) == case["answers"]
     if case["steps"] is None:
         assert platform_server.requests() == []
@@ -555,12 +557,7 @@ SECRET_CASES = [
 
 @pytest.mark.parametrize("case", SECRET_CASES, ids=[c["id"] for c in SECRET_CASES])
 def test_no_credential_reaches_the_log_in_clear(game, platform_server, case):
-    platform_server.script("init", "index", {"kind": "plain", "code": 0, "msg": "ok",
-                                             "data": case.get("answer_data", {})})
-    configure(game, platform_server.config(), case.get("sections", ""))
-    for fake in case.get("fakes", []):
-        game.add_fake(fake)
-    lines = run_init(game, case["launch"], env=case.get("env"))
+    lines = run_case(game, platform_server, case)
     answers = [l for l in lines if l.get("type") == "QO_INIT"]
     assert [a["code"] for a in answers][-1] == 0
     callback_key = json.loads(answers[-1]["data"])["callback_key"]

@@ -9,6 +9,7 @@
 #include "channels/channel_libs_xunlei.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
+#include "flows/answer_once.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
 #include "flows/platform_answer.h"
@@ -39,7 +40,7 @@ CJsonPtr RequestParams() {
   return CJsonPtr(QueryToJson(common ? common.get() : ""));
 }
 
-void Login(bool& answered) {
+void Login(AnswerOnce& answer) {
   SdkSession& s = Session();
   ReportSdkStep("30");
   s.sIsLogined = false;
@@ -55,17 +56,14 @@ void Login(bool& answered) {
 
   const LoginOutcome outcome = ReadLoginAnswer(ApiClient(kUserLogin.ct, kUserLogin.ac, params.get()));
   if (outcome.code != 0) {
-    answered = true;
-    loginCallBack(outcome.code, Utf8ToWide(outcome.msg), L"");
-    return;
+    return answer(outcome.code, Utf8ToWide(outcome.msg));
   }
   if (outcome.userId) {
     s.sUserId = *outcome.userId;
     WriteLog("QO_LOGIN: user_id from response=" + s.sUserId);
   }
   s.sIsLogined = true;
-  answered = true;
-  loginCallBack(0, Utf8ToWide(outcome.msg), Utf8ToWide(outcome.data));
+  answer(0, Utf8ToWide(outcome.msg), Utf8ToWide(outcome.data));
 
   onLoginSuccess(s.sChannelData);
   ReportSdkStep("40");
@@ -132,12 +130,8 @@ void CALLBACK xlHeartbeatTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 extern "C" {
 
 QONET_API void QO_LOGIN(void) {
-  bool answered = false;
-  GuardExport(
-      "QO_LOGIN", [&] { Login(answered); },
-      [&] {
-        if (!answered) loginCallBack(200, Utf8ToWide(kLoginFailedText), L"");
-      });
+  AnswerOnce answer(loginCallBack);
+  GuardExport("QO_LOGIN", [&] { Login(answer); }, [&] { answer(200, Utf8ToWide(kLoginFailedText)); });
 }
 
 }  // extern "C"

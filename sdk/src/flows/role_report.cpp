@@ -10,6 +10,7 @@
 #include "channels/channel_libs_xunlei.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
+#include "flows/answer_once.h"
 #include "flows/platform_answer.h"
 #include "flows/role_rules.h"
 #include "platform_api/api_client.h"
@@ -61,11 +62,11 @@ void XunleiSideCalls(const cJSON* sent) {
 }
 
 // False when the report must end here (the game has had its answer).
-bool IqiyiSideCalls(const cJSON* sent) {
+bool IqiyiSideCalls(const cJSON* sent, AnswerOnce& answer) {
   IqiyiLoader& loader = GetIqiyiLoader();
   if (!loader.LoadIqiyiDll()) {
     WriteLog("iQiyi PC UPLOAD_ROLE: LoadDll failed");
-    roleCallBack(200, kIqiyiMissing, L"");
+    answer(200, kIqiyiMissing);
     return false;
   }
   const std::string eventType = RoleValueText(sent, "event_type");
@@ -77,8 +78,7 @@ bool IqiyiSideCalls(const cJSON* sent) {
   return true;
 }
 
-// answered: set before the game is given its answer.
-void UploadRole(const char* argument, bool& answered) {
+void UploadRole(const char* argument, AnswerOnce& answer) {
   SdkSession& s = Session();
   const std::string text = EnsureUtf8(argument != nullptr ? argument : "");
   WriteLog("QO_UPLOAD_ROLE-----" + text);
@@ -87,44 +87,34 @@ void UploadRole(const char* argument, bool& answered) {
   if (check.outcome == RoleCheck::Outcome::kIntercepted) {
     WriteLog("QO_UPLOAD_ROLE: 拦截研发调用 event_type=" + std::to_string(check.eventType) +
              ", SDK 自动管理, 直接返回成功");
-    answered = true;
-    roleCallBack(0, kReported, L"");
-    return;
+    return answer(0, kReported);
   }
   if (check.outcome == RoleCheck::Outcome::kRefused) {
-    answered = true;
-    roleCallBack(200, check.refusal, L"");
-    return;
+    return answer(200, check.refusal);
   }
 
   std::unique_ptr<char[]> common(GetCommonParams());
   const std::string commonText = common ? common.get() : "";
 
   if (s.sChannelID == kXunleiChannel) XunleiSideCalls(check.sent.get());
-  if (s.sChannelID == kIqiyiChannel && !IqiyiSideCalls(check.sent.get())) {
-    answered = true;
-    return;
-  }
+  if (s.sChannelID == kIqiyiChannel && !IqiyiSideCalls(check.sent.get(), answer)) return;
 
   const long eventType = check.eventType;
   if (eventType >= 2 && eventType <= 4) s.sLastRoleInfo = CJsonText(check.sent.get());
   const char* action = (eventType >= 1 && eventType <= 5) ? RoleAction(static_cast<int>(eventType)) : nullptr;
   if (action == nullptr) {
     WriteLog("QO_UPLOAD_ROLE: event_type=" + std::to_string(eventType) + " 没有对应的平台接口, 直接返回成功");
-    answered = true;
-    roleCallBack(0, kReported, L"");
-    return;
+    return answer(0, kReported);
   }
 
   CJsonPtr request = BuildRoleRequest(commonText, check.sent.get());
   const PlatformAnswer read = ReadPlatformAnswer(ApiClient(kRoleGroup, action, request.get()));
-  answered = true;
   if (!read.readable) {
-    roleCallBack(200, kReportFailed, L"");
+    answer(200, kReportFailed);
   } else if (read.code != 0) {
-    roleCallBack(read.code, Utf8ToWide(read.msg), L"");
+    answer(read.code, Utf8ToWide(read.msg));
   } else {
-    roleCallBack(0, kReported, L"");
+    answer(0, kReported);
   }
 }
 
@@ -140,12 +130,8 @@ void UploadRoleInternally(const std::string& roleText) {
 extern "C" {
 
 QONET_API void QO_UPLOAD_ROLE(const char* role) {
-  bool answered = false;
-  GuardExport(
-      "QO_UPLOAD_ROLE", [&] { UploadRole(role, answered); },
-      [&] {
-        if (!answered) roleCallBack(200, kReportFailed, L"");
-      });
+  AnswerOnce answer(roleCallBack);
+  GuardExport("QO_UPLOAD_ROLE", [&] { UploadRole(role, answer); }, [&] { answer(200, kReportFailed); });
 }
 
 }  // extern "C"
