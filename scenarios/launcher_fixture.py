@@ -40,6 +40,12 @@ class PrivateWine:
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        # The desktop's process too, before any test's program needs it: on a
+        # busy machine the first program would otherwise start it and may give
+        # up waiting for it.
+        subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=300)
 
     def run(self, exe, args=(), timeout=60):
         return subprocess.run([WINE, str(exe), *[str(a) for a in args]], env=self.env,

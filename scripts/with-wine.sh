@@ -51,8 +51,12 @@ fi
 
 "$WINESERVER" -p
 # Wine's background processes keep the stdout of whoever starts them first:
-# start them here, detached from the test runner's pipes.
+# start them here, detached from the test runner's pipes. The desktop's process
+# comes with the first program that asks for the desktop window; started by a
+# test, it would hold that test's output open (and the test running) until the
+# end of the whole run.
 "$WINE" wineboot </dev/null >/dev/null 2>&1
+"$WINE" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 
 export QONET_WINE_READY=1
 "$@"
