@@ -40,9 +40,12 @@ class PrivateWine:
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        # The desktop's process too, before any test's program needs it: on a
-        # busy machine the first program would otherwise start it and may give
-        # up waiting for it.
+        # The desktop's process, kept for the whole module: left to the tests'
+        # programs it would end and start again between them, and a program
+        # starting while it ends may fail to start.
+        self.desktop_keeper = subprocess.Popen([WINE, str(built("fixtures/desktop_keeper/desktop_keeper.exe"))],
+                                               env=self.env, stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300)
@@ -69,6 +72,7 @@ class PrivateWine:
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env)
+        self.desktop_keeper.wait(timeout=30)
         shutil.rmtree(self.root, ignore_errors=True)
 
 

@@ -50,12 +50,13 @@ if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
 fi
 
 "$WINESERVER" -p
-# Wine's background processes keep the stdout of whoever starts them first:
+# Wine's background processes keep the output of whoever starts them first:
 # start them here, detached from the test runner's pipes. The desktop's process
-# comes with the first program that asks for the desktop window; started by a
-# test, it would hold that test's output open (and the test running) until the
-# end of the whole run.
+# goes a moment after its last user; the keeper (when built) stays its user
+# until the server ends, and rundll32 waits until the desktop is up.
 "$WINE" wineboot </dev/null >/dev/null 2>&1
+keeper=${QONET_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}/x64/fixtures/desktop_keeper/desktop_keeper.exe
+[ -f "$keeper" ] && "$WINE" "$keeper" </dev/null >/dev/null 2>&1 &
 "$WINE" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 
 export QONET_WINE_READY=1
