@@ -10,6 +10,7 @@ namespace {
 struct Entry {
   const CDemoWnd* popup;
   HWND window;
+  bool closeAsked;  // before the window existed
 };
 
 std::mutex& ListLock() {
@@ -26,13 +27,15 @@ std::vector<Entry>& List() {
 
 void AddPopup(const CDemoWnd* popup) {
   std::lock_guard guard(ListLock());
-  List().push_back({popup, nullptr});
+  List().push_back({popup, nullptr, false});
 }
 
 void SetPopupWindow(const CDemoWnd* popup, HWND window) {
   std::lock_guard guard(ListLock());
   for (Entry& entry : List()) {
-    if (entry.popup == popup) entry.window = window;
+    if (entry.popup != popup) continue;
+    entry.window = window;
+    if (entry.closeAsked) PostMessageW(window, WM_CLOSE, 0, 0);
   }
 }
 
@@ -43,10 +46,15 @@ void RemovePopup(const CDemoWnd* popup) {
 
 void CloseAllPopups() {
   std::lock_guard guard(ListLock());
-  for (const Entry& entry : List()) {
-    if (entry.window && IsWindow(entry.window)) PostMessageW(entry.window, WM_CLOSE, 0, 0);
+  // Entries stay: a popup still being created must get this close once its
+  // window exists, and only its own call knows when the window is gone.
+  for (Entry& entry : List()) {
+    if (!entry.window) {
+      entry.closeAsked = true;
+    } else if (IsWindow(entry.window)) {
+      PostMessageW(entry.window, WM_CLOSE, 0, 0);
+    }
   }
-  List().clear();
 }
 
 std::size_t PopupCount() {

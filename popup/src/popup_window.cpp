@@ -33,7 +33,7 @@ unsigned RunPopup(std::unique_ptr<CDemoWnd> popup) {
   unsigned code = 0;
   // A skin that cannot be built fails the creation: the window is already gone.
   if (HWND window = popup->Create(nullptr, kTitle, kStyle, kExStyle)) {
-    SetPopupWindow(popup.get(), window);
+    SetPopupWindow(popup.get(), window);  // posts a close asked during creation
     popup->CenterWindow();
     code = popup->ShowModal();
     // A WM_QUIT ended the loop while the window lives: it goes with its object.

@@ -68,12 +68,18 @@ HRESULT InjectDocumentComplete(ui::WebBrowserControl& browser) {
   return browser.GetSiteDispatch()->Invoke(259, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
 }
 
+// Closes this thread's popups with a code no close of the library gives, so a
+// test whose popup stays open ends and fails.
+constexpr UINT kLeftOpen = 99;
+void CloseLeftOpenPopups() {
+  for (HWND popup : ThreadWindows(kPopupClass)) PostMessageW(popup, WM_CLOSE, kLeftOpen, 0);
+}
+
 class PopupTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    // A popup a failing step leaves open is closed, so the test ends.
-    ModalSteps::After(15000, [] { popup::CloseAllPopups(); });
+    ModalSteps::After(15000, CloseLeftOpenPopups);
   }
   void TearDown() override {
     ModalSteps::CancelAll();
@@ -257,6 +263,53 @@ TEST_F(PopupTest, PagesFindNothingOnWindowExternal) {
               DISP_E_MEMBERNOTFOUND);
     PostMessageW(popup, WM_CLOSE, 0, 0);
   });
+}
+
+// A popup held inside its creation, where it is listed but the list does not
+// know its window yet: `during` runs there.
+class PopupHeldInCreation : public CDemoWnd {
+ public:
+  explicit PopupHeldInCreation(std::function<void()> during)
+      : CDemoWnd(kPage, nullptr, 0, 0), during_(std::move(during)) {}
+
+ protected:
+  void InitWindow() override {
+    CDemoWnd::InitWindow();
+    during_();
+  }
+
+ private:
+  std::function<void()> during_;
+};
+
+// CloseAllWindow from another thread, waited for.
+void CloseAllOnAnotherThread() {
+  std::thread([] { popup::CloseAllPopups(); }).join();
+}
+
+TEST_F(PopupTest, ACloseAllDuringCreationClosesThePopupOnceItsWindowExists) {
+  ModalSteps::After(3000, CloseLeftOpenPopups);
+  size_t listedAfterTheCloses = 0;
+  const unsigned code = popup::RunPopup(std::make_unique<PopupHeldInCreation>([&] {
+    CloseAllOnAnotherThread();
+    CloseAllOnAnotherThread();  // a second request changes nothing
+    listedAfterTheCloses = popup::PopupCount();
+  }));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(listedAfterTheCloses, 1u);  // it stays listed until its window is gone
+  EXPECT_TRUE(ThreadWindows(kPopupClass).empty());
+}
+
+TEST_F(PopupTest, ACloseAllDuringANestedPopupsCreationClosesBoth) {
+  ModalSteps::After(3000, CloseLeftOpenPopups);
+  std::vector<std::pair<std::string, unsigned>> returned;
+  const unsigned outer = Show(nullptr, 0, 0, [&](HWND) {
+    returned.emplace_back("inner", popup::RunPopup(std::make_unique<PopupHeldInCreation>(CloseAllOnAnotherThread)));
+  });
+  returned.emplace_back("outer", outer);
+  const std::vector<std::pair<std::string, unsigned>> expected{{"inner", 0}, {"outer", 0}};
+  EXPECT_EQ(returned, expected);
+  EXPECT_TRUE(ThreadWindows(kPopupClass).empty());
 }
 
 class BrokenSkinPopup : public CDemoWnd {
