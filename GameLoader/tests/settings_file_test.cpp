@@ -135,16 +135,62 @@ TEST(XmlNesting, CountsElementsOnly) {
 
 }  // namespace
 
-TEST_F(SettingsFile, AFileNestedTenThousandDeepIsTreatedAsMissing) {
-  std::string deep = "<settings><tcwindowid>7</tcwindowid>";
-  for (int i = 0; i < 10000; ++i) deep += "<a>";
-  for (int i = 0; i < 10000; ++i) deep += "</a>";
-  deep += "</settings>";
-  WriteFileBytes(path_, deep);
-  std::wstring value = L"untouched";
-  EXPECT_FALSE(ReadWindowId(path_, value));  // no stack overflow, nothing read
-  EXPECT_EQ(value, L"untouched");
-  // A save starts the file anew, as for a missing one.
+// The values behind `padding`, which makes the file `size` bytes long.
+std::string SettingsOfSize(size_t size, const std::string& padding = " ") {
+  std::string text = "<settings><tcwindowid>7</tcwindowid><loginsource>TC</loginsource></settings>";
+  while (text.size() < size) text += padding;
+  return text.substr(0, size);
+}
+
+std::string NestedDeep(int depth) {
+  std::string text = "<settings><tcwindowid>7</tcwindowid><loginsource>TC</loginsource>";
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text + "</settings>";
+}
+
+// Past either bound a file is unreadable, as one that is not XML: nothing is
+// read from it and no save replaces it, so a stray file is never repaired.
+TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
+  const struct {
+    const char* what;
+    std::string content;
+    bool readable;
+  } cases[] = {
+      {"64 KiB", SettingsOfSize(64 * 1024), true},
+      {"one byte more than 64 KiB", SettingsOfSize(64 * 1024 + 1), false},
+      {"20 MB of empty elements", SettingsOfSize(20'000'000, "<e/>"), false},
+      {"nested 32 deep", NestedDeep(31), true},
+      {"nested 1000 deep", NestedDeep(1000), false},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(path_, c.content);
+    const LauncherSettings settings = ReadLauncherSettings(path_);
+    std::wstring windowId;
+    EXPECT_EQ(ReadWindowId(path_, windowId), c.readable) << c.what;
+    EXPECT_EQ(settings.windowId.has_value(), c.readable) << c.what;
+    if (!c.readable) {
+      EXPECT_FALSE(settings.loginSource) << c.what;
+      EXPECT_FALSE(SaveLoginSource(path_, L"TC")) << c.what;
+      EXPECT_TRUE(ReadFileBytes(path_) == c.content) << c.what << ": overwritten";
+      continue;
+    }
+    EXPECT_EQ(windowId, L"7") << c.what;
+    EXPECT_EQ(settings.windowId.value_or(L""), L"7") << c.what;
+    EXPECT_EQ(settings.loginSource.value_or(L""), L"TC") << c.what;
+    EXPECT_TRUE(SaveWindowId(path_, L"8")) << c.what;
+    EXPECT_TRUE(ReadWindowId(path_, windowId)) << c.what;
+    EXPECT_EQ(windowId, L"8") << c.what;
+  }
+}
+
+TEST_F(SettingsFile, OneReadGivesBothValuesAsTheSingleReadsDo) {
+  EXPECT_FALSE(ReadLauncherSettings(path_).windowId);  // no file
   ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
-  EXPECT_EQ(ReadFileBytes(path_), "<settings>\r\n    <loginsource>TC</loginsource>\r\n</settings>\r\n");
+  LauncherSettings settings = ReadLauncherSettings(path_);
+  EXPECT_FALSE(settings.windowId);
+  EXPECT_EQ(settings.loginSource, std::optional<std::wstring>(L"TC"));
+  ASSERT_TRUE(SaveWindowId(path_, L""));  // present without text
+  settings = ReadLauncherSettings(path_);
+  EXPECT_EQ(settings.windowId, std::optional<std::wstring>(L""));
 }

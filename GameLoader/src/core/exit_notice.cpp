@@ -19,12 +19,9 @@ constexpr wchar_t kClientTitle[] = L"Tarno Center";
 // Target 1: the handle the last platform start left in the settings file,
 // used only when that start named its source.
 HWND WindowFromSettings() {
-  const std::wstring path = GetSettingsFilePath();
-  std::wstring source;
-  if (!ReadLoginSource(path, source) || source.empty()) return nullptr;
-  std::wstring windowId;
-  if (!ReadWindowId(path, windowId)) return nullptr;
-  const HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi(windowId.c_str())));
+  const LauncherSettings settings = ReadLauncherSettings(GetSettingsFilePath());
+  if (!settings.loginSource || settings.loginSource->empty() || !settings.windowId) return nullptr;
+  const HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi(settings.windowId->c_str())));
   return IsWindow(window) ? window : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <tinyxml.h>
@@ -18,21 +19,62 @@ namespace {
 constexpr char kWindowId[] = "tcwindowid";
 constexpr char kLoginSource[] = "loginsource";
 
-// The file holds a root and its elements; anything nested far deeper is not a
-// settings file, and TinyXML's parser would recurse through it to a stack overflow.
+// The file holds a root and two short values. Anything far larger or deeper
+// is not a settings file: TinyXML would build a tree of all of it, and recurse
+// once per level to a stack overflow.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 constexpr size_t kMaxSettingsDepth = 32;
+
+enum class Load { kMissing, kUnreadable, kLoaded };
 
 // TinyXML would open the file by its narrow name, which cannot carry a
 // profile path outside the ANSI code page: the file is opened here by its
-// wide path and TinyXML reads or writes the open stream.
+// wide path.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-bool LoadDocument(TiXmlDocument& document, const std::wstring& path) {
+// At most `limit` + 1 bytes of the file, so a longer one shows as such.
+std::optional<std::string> ReadAtMost(const std::wstring& path, size_t limit) {
   UniqueFile file(_wfopen(path.c_str(), L"rb"));
-  return file && document.LoadFile(file.get());
+  if (!file) return std::nullopt;
+  std::string text(limit + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const size_t read = std::fread(text.data() + got, 1, text.size() - got, file.get());
+    if (read == 0) break;
+    got += read;
+  }
+  if (std::ferror(file.get())) return std::nullopt;
+  text.resize(got);
+  return text;
+}
+
+// As TinyXML reads a file: CR LF and a lone CR become LF.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
+// One read of the file, the bounds checked, then parsed.
+Load LoadDocument(TiXmlDocument& document, const std::wstring& path) {
+  if (!PathFileExistsW(path.c_str())) return Load::kMissing;
+  const std::optional<std::string> text = ReadAtMost(path, kMaxSettingsBytes);
+  if (!text || text->size() > kMaxSettingsBytes || !XmlNestingWithin(*text, kMaxSettingsDepth)) {
+    return Load::kUnreadable;
+  }
+  document.Parse(WithLineFeeds(*text).c_str());
+  return document.Error() ? Load::kUnreadable : Load::kLoaded;
 }
 
 // Text mode, as TinyXML writes by name: line ends become CR LF.
@@ -43,29 +85,20 @@ bool SaveDocument(const TiXmlDocument& document, const std::wstring& path) {
   return std::fclose(file) == 0 && written;
 }
 
-// True when the file exists and nests deeper than a settings file ever does:
-// it is then treated as a missing file, before TinyXML sees it.
-bool NestedTooDeep(const std::wstring& path) {
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return false;
-  std::string text;
-  char buffer[64 * 1024];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  std::fclose(file);
-  return !XmlNestingWithin(text, kMaxSettingsDepth);
-}
-
 bool SaveElement(const std::wstring& path, const char* name, const std::wstring& value) {
   TiXmlDocument document;
   TiXmlElement* root = nullptr;
-  if (!PathFileExistsW(path.c_str()) || NestedTooDeep(path)) {
-    root = new TiXmlElement("settings");
-    document.LinkEndChild(root);
-  } else {
-    // A file that cannot be read is left as it is, never repaired.
-    if (!LoadDocument(document, path)) return false;
-    root = document.RootElement();
-    if (!root) return false;
+  switch (LoadDocument(document, path)) {
+    case Load::kMissing:
+      root = new TiXmlElement("settings");
+      document.LinkEndChild(root);
+      break;
+    case Load::kUnreadable:
+      return false;  // left as it is, never repaired
+    case Load::kLoaded:
+      root = document.RootElement();
+      if (!root) return false;
+      break;
   }
   TiXmlElement* element = root->FirstChildElement(name);
   if (element) {
@@ -78,18 +111,23 @@ bool SaveElement(const std::wstring& path, const char* name, const std::wstring&
   return SaveDocument(document, path);
 }
 
-bool ReadElement(const std::wstring& path, const char* name, std::wstring& value) {
-  if (NestedTooDeep(path)) return false;
-  TiXmlDocument document;
-  if (!LoadDocument(document, path)) return false;
-  const TiXmlElement* root = document.RootElement();
-  if (!root) return false;
-  const TiXmlElement* element = root->FirstChildElement(name);
-  if (!element) return false;
+// The element's text ("" without one), when the root holds the element.
+std::optional<std::wstring> ElementText(const TiXmlElement* root, const char* name) {
+  const TiXmlElement* element = root ? root->FirstChildElement(name) : nullptr;
+  if (!element) return std::nullopt;
   if (const TiXmlNode* first = element->FirstChild()) {
     // Stored as UTF-8, so read back as UTF-8: non-ASCII values survive.
-    if (const TiXmlText* text = first->ToText()) value = Utf8ToUnicode(text->ValueStr());
+    if (const TiXmlText* text = first->ToText()) return Utf8ToUnicode(text->ValueStr());
   }
+  return std::wstring();
+}
+
+bool ReadElement(const std::wstring& path, const char* name, std::wstring& value) {
+  TiXmlDocument document;
+  if (LoadDocument(document, path) != Load::kLoaded) return false;
+  const std::optional<std::wstring> text = ElementText(document.RootElement(), name);
+  if (!text) return false;
+  if (!text->empty()) value = *text;
   return true;
 }
 
@@ -105,3 +143,10 @@ bool SaveWindowId(const std::wstring& path, std::wstring value) { return SaveEle
 bool SaveLoginSource(const std::wstring& path, std::wstring value) { return SaveElement(path, kLoginSource, value); }
 bool ReadWindowId(const std::wstring& path, std::wstring& value) { return ReadElement(path, kWindowId, value); }
 bool ReadLoginSource(const std::wstring& path, std::wstring& value) { return ReadElement(path, kLoginSource, value); }
+
+LauncherSettings ReadLauncherSettings(const std::wstring& path) {
+  TiXmlDocument document;
+  if (LoadDocument(document, path) != Load::kLoaded) return {};
+  const TiXmlElement* root = document.RootElement();
+  return {ElementText(root, kWindowId), ElementText(root, kLoginSource)};
+}

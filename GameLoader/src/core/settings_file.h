@@ -1,6 +1,10 @@
 // The per-user settings file %LOCALAPPDATA%\Tarno_Center\setting.xml: the
 // platform window's handle and the last launch source, kept between runs.
+// Each call reads the file once. A file that cannot be read or parsed, is
+// larger than 64 KiB or nests deeper than 32 levels is unreadable: nothing is
+// read from it and no save overwrites it.
 #pragma once
+#include <optional>
 #include <string>
 
 // The file's path; creates the Tarno_Center folder when it is missing.
@@ -14,3 +18,11 @@ bool SaveLoginSource(const std::wstring& path, std::wstring value);
 // True when the element exists; `value` then gets its text, if it has one.
 bool ReadWindowId(const std::wstring& path, std::wstring& value);
 bool ReadLoginSource(const std::wstring& path, std::wstring& value);
+
+// Both values from one read of the file: each set when its element exists
+// (its text, or "" without one); neither for a missing or unreadable file.
+struct LauncherSettings {
+  std::optional<std::wstring> windowId;     // "tcwindowid"
+  std::optional<std::wstring> loginSource;  // "loginsource"
+};
+LauncherSettings ReadLauncherSettings(const std::wstring& path);
