@@ -1,6 +1,9 @@
 // The launcher's command line comes from whoever starts it: building the
 // command text, reading the exit command and masking log lines must never
-// crash, and switch forms must always give JSON that reads back.
+// crash, and switch forms must always give JSON that reads back. And the
+// masking holds its promise: the input also picks a command text with a token
+// in a form the JSON reader takes (comments and all), and the token, as
+// written, never survives masking.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +15,7 @@
 #include "core/game_exit_command.h"
 #include "core/log_redact.h"
 #include "core/text_replace.h"
+#include "token_json_lines.h"
 
 namespace {
 
@@ -26,6 +30,19 @@ std::wstring Widen(const std::string& text) {
   std::wstring out;
   for (char c : text) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
   return out;
+}
+
+void CheckTokenNeverSurvives(const uint8_t* data, size_t size) {
+  uint64_t seed = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
+  token_lines::Random random(seed);
+  const token_lines::TokenLine token = token_lines::MakeTokenLine(random);
+  Json::Value root;
+  // The form is one the reader takes, and it finds this token.
+  if (!Json::Reader().parse(token.json, root) || root["token"].asString() != token.token) __builtin_trap();
+  const std::string masked = RedactForLog(token.line);
+  if (masked.find(token.written) != std::string::npos) __builtin_trap();
+  if (RedactForLog(masked) != masked) __builtin_trap();
 }
 
 }  // namespace
@@ -69,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring replaced = entries.back();
   ReplaceAll(replaced, L"/", L"\\");
   InstallDirFromDisplayIcon(entries.back());
+  CheckTokenNeverSurvives(data, size);
   return 0;
 }

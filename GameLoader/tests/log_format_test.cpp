@@ -1,8 +1,10 @@
 #include "core/log_format.h"
 
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include "core/log_redact.h"
+#include "token_json_lines.h"
 
 namespace {
 
@@ -63,10 +65,33 @@ TEST(LogRedact, MasksTheTokenOnly) {
       // An escape letter is its character: "toke\n" is not "token".
       {"{\"toke\\n\":\"kept\"}", "{\"toke\\n\":\"kept\"}"},
       {"a\r\nforged line", "a\\r\\nforged line"},
+      // Comments before the value, which the JSON reader skips.
+      {"IsGameExit:{\"tokenLogin\":\"1\",\"token\": /*c*/ \"SECRET\"}",
+       "IsGameExit:{\"tokenLogin\":\"1\",\"token\": /*c*/ \"***\"}"},
+      {"{\"tokenLogin\":\"1\",\"token\": //c\n \"SECRET\"}", "{\"tokenLogin\":\"1\",\"token\": //c\\n \"***\"}"},
+      {"{\"token\"/*a*/:/**//*\"b\"*/\r\n//c \"d\"\r\"SECRET\"}", "{\"token\"/*a*/:/**//*\"b\"*/\\r\\n//c \"d\"\\r\"***\"}"},
+      {"{\"token\":/*\n*/12345}", "{\"token\":/*\\n*/***}"},
+      {"{\"token\": /*c*/ \"\"}", "{\"token\": /*c*/ \"\"}"},
+      {"{\"token\":\"a/*b*/c//d\"}", "{\"token\":\"***\"}"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RedactForLog(c.line), c.expected) << c.line;
     EXPECT_EQ(RedactForLog(c.expected), c.expected) << "masking twice changes nothing";
+  }
+}
+
+// In any form the JSON reader takes it (comments, line ends, escapes), the
+// token a command text carries never reaches the log.
+TEST(LogRedact, ATokenTheJsonReaderFindsNeverSurvivesMasking) {
+  for (uint64_t seed = 0; seed < 5000; ++seed) {
+    token_lines::Random random(seed);
+    const token_lines::TokenLine token = token_lines::MakeTokenLine(random);
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(token.json, root)) << token.json;
+    ASSERT_EQ(root["token"].asString(), token.token) << token.json;
+    const std::string masked = RedactForLog(token.line);
+    EXPECT_EQ(masked.find(token.written), std::string::npos) << token.line << "\n" << masked;
+    EXPECT_EQ(RedactForLog(masked), masked) << token.line;
   }
 }
 

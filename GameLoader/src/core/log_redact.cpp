@@ -66,14 +66,34 @@ bool ReadJsonString(const std::string& s, size_t quote, std::string& text, size_
   return false;
 }
 
+// Past blanks and comments, as the launcher's JSON reader (jsoncpp, which
+// allows comments) skips them: "/* ... */", and "// ..." up to CR or LF. An
+// unclosed "/*" hides the rest of the line from the reader.
+size_t SkipBlanksAndComments(const std::string& s, size_t i) {
+  while (i < s.size()) {
+    if (IsBlank(s[i])) {
+      ++i;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      const size_t close = s.find("*/", i + 2);
+      i = close == std::string::npos ? s.size() : close + 2;
+    } else if (s.compare(i, 2, "//") == 0) {
+      while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 // For a member name ending before `from`: the range of its value, when
 // the name is followed by a colon; [begin, end) excludes string quotes.
+// Comments are skipped before the value, where the reader skips them, and
+// before the colon too, where the reader refuses them: masking such a line
+// costs nothing.
 bool MemberValueRange(const std::string& s, size_t from, size_t& begin, size_t& end) {
-  size_t i = from;
-  while (i < s.size() && IsBlank(s[i])) ++i;
+  size_t i = SkipBlanksAndComments(s, from);
   if (i >= s.size() || s[i] != ':') return false;
-  ++i;
-  while (i < s.size() && IsBlank(s[i])) ++i;
+  i = SkipBlanksAndComments(s, i + 1);
   if (i >= s.size()) return false;
   if (s[i] == '"') {
     begin = ++i;
