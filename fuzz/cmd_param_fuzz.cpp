@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring replaced = entries.back();
   ReplaceAll(replaced, L"/", L"\\");
   InstallDirFromDisplayIcon(entries.back());
+  IsAbsolutePath(entries.back());
   CheckTokenNeverSurvives(data, size);
   return 0;
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <string>
 
-// The install folder (from "DisplayIcon") with its trailing backslash, or empty.
+// The install folder (from "DisplayIcon") with its trailing backslash, or
+// empty. Only a REG_SZ or REG_EXPAND_SZ value holding an absolute path (after
+// expansion) is used; any other value is logged and counts as none.
 std::wstring GetInstallDir(std::wstring gameCode);
 // The "FileParam" page parameter, or empty.
 std::wstring GetBagFileParam(std::wstring gameCode);

@@ -15,3 +15,15 @@ std::wstring InstallDirFromDisplayIcon(std::wstring displayIcon) {
   if (slash != std::wstring::npos) displayIcon.erase(slash + 1);
   return displayIcon;
 }
+
+namespace {
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+}  // namespace
+
+bool IsAbsolutePath(std::wstring_view path) {
+  if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2])) {
+    const wchar_t drive = path[0];
+    return (drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z');
+  }
+  return path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]);
+}
