@@ -184,9 +184,9 @@ AntiAddictionDecision DecideAntiAddiction(int32_t initResult, int localHour) {
 InitAnswer ReadInitAnswer(const std::string& answerText) {
   InitAnswer answer;
   answer.root.reset(cJSON_Parse(answerText.c_str()));
-  const cJSON* code = cJSON_GetObjectItem(answer.root.get(), "code");
-  if (!cJSON_IsNumber(code)) return answer;
-  answer.code = code->valueint;
+  const std::optional<int32_t> code = Int32Value(cJSON_GetObjectItem(answer.root.get(), "code"));
+  if (!code) return answer;
+  answer.code = *code;
   if (answer.code != 0) {
     answer.kind = InitAnswer::Kind::kRefused;
     answer.msg = TextOnly(cJSON_GetObjectItem(answer.root.get(), "msg"));
