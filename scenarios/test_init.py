@@ -27,11 +27,12 @@ def configure(game, server_config, sections=""):
     game.write_config("[setting]\ndebug=1\n" + server_config + f"token_key={TOKEN_KEY}\n" + sections)
 
 
-def run_init(game, launch=None, *more_calls, **options):
-    """RegisterCallback, QO_INIT(launch; None: NULL), then more_calls. Returns
-    every line the host wrote (the final "done" line checked and dropped)."""
+def run_init(game, launch=None, *more_calls, before=(), **options):
+    """RegisterCallback, the calls before, QO_INIT(launch; None: NULL), then
+    more_calls. Returns every line the host wrote (the final "done" line
+    checked and dropped)."""
     call = ["QO_INIT"] if launch is None else ["QO_INIT", launch]
-    lines, proc = game.run(["RegisterCallback"], call, *more_calls, **options)
+    lines, proc = game.run(["RegisterCallback"], *before, call, *more_calls, **options)
     assert proc.returncode == 0, proc.stderr
     assert lines and lines[-1] == {"done": True}, lines
     return lines[:-1]
@@ -46,7 +47,7 @@ def run_case(game, platform_server, case):
     configure(game, platform_server.config(), case.get("sections", ""))
     for fake in case.get("fakes", []):
         game.add_fake(fake)
-    return run_init(game, case["launch"], env=case.get("env"))
+    return run_init(game, case["launch"], env=case.get("env"), before=case.get("before", ()))
 
 
 def brief(lines):
@@ -308,6 +309,13 @@ CHANNEL_FAULTS = [
     dict(id="3 authentication refused", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei"],
          env={"FAKE_XL_USERAUTHENTIC": "0"},
          answers=[("QO_EXIT", 0, "退出游戏", ""), success("")], steps=2),
+    # The game ends the session from inside that answer: nothing follows it.
+    dict(id="10 section incomplete, the game exits on it", launch=TARNO_LAUNCH, sections="[tarno_pc]\nchannel=tarno\n",
+         before=[["inside_next_callback", "QO_EXIT"]],
+         answers=[("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")], steps=None),
+    dict(id="3 authentication refused, the game exits on it", launch="userId=U3 gameId=G3 xlData=x",
+         fakes=["xunlei"], env={"FAKE_XL_USERAUTHENTIC": "0"}, before=[["inside_next_callback", "QO_EXIT"]],
+         answers=[("QO_EXIT", 0, "退出游戏", "")], steps=None),
     dict(id="3 launcher library missing", launch="userId=U3 gameId=G3 xlData=x", answers=[success("")], steps=2),
     dict(id="3 launcher without XL_Report", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei_no_report"],
          answers=[success("")], steps=2),
@@ -539,9 +547,10 @@ SECRET_CASES = [
     dict(id="4 steam", launch="ticket=SECRETtk4", sections="[Steam]\n", secrets=["SECRETtk4"]),
     dict(id="7 360 rg", launch="channel=game360rg&user_id=U7&sign=SECRETsg7&auth_key=SECRETak7",
          fakes=["pay360"], answer_data=RG_DATA, secrets=["SECRETsg7", "SECRETak7"]),
+    # skey becomes the game data's server_id: masked as such on this channel only
     dict(id="9 360 engine", launch="", fakes=["engine"],
          env={"FAKE_ENGINE_EXTS": "channel=360plu,qid=Q9,sign=SECRETsg9", "FAKE_ENGINE_SKEY": "SECRETsk9"},
-         secrets=["SECRETsg9"]),  # skey becomes the game data's server_id, shown as such
+         secrets=["SECRETsg9", "SECRETsk9"]),
     dict(id="10 tarno", launch="--token=SECRETt10 --tokenLogin=SECRETtl10 --tcext=SECRETtc10 --source=desk",
          sections=TARNO_SECTION, secrets=["SECRETt10", "SECRETtl10", "SECRETtc10"]),
     dict(id="11 iqiyi", launch="agent=iqiyi&user_id=U11&game_id=1&sign=SECRETsg11", fakes=["iqiyi"],
