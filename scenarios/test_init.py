@@ -455,6 +455,10 @@ def test_a_data_text_of_more_than_64_kib_arrives_whole(game, platform_server):
     assert len(answer["data"].encode("utf-8")) > 64 * 1024
     assert json.loads(answer["data"])["channel"] == name
     assert lines[-1] == {"call": "QO_GET_CHANNEL", "result": name}
+    # The log carries a prefix of it in each line, not the whole text again and again.
+    longest = max(game.log_lines(), key=len)
+    assert len(longest.encode("utf-8")) < 2300, longest[:80]
+    assert game.log_path.stat().st_size < 64 * 1024
 
 
 def test_exports_called_from_inside_the_init_callback(game, platform_server):
