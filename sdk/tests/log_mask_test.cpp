@@ -44,6 +44,8 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"escaped line breaks in escaped json", R"("{\"ticket\":\r\n\"t1\"}")", R"("{\"ticket\":\r\n\"***\"}")"},
       {"name ended by an escaped nul", R"({"token\u0000x":"t1","a":"b"})", R"({"token\u0000x":"***","a":"b"})"},
       {"name ended by a nul in a pair", std::string("a=1&token\0x=t1&b=2", 18), std::string("a=1&token\0x=***&b=2", 19)},
+      {"a nul after a word that names nothing", std::string("\"p\0@ x&key\0y x=1&sign=s1", 25),
+       std::string("\"p\0@ x&key\0y x=***&sign=***", 27)},
       {"json nested twice", R"(d:"{\"e\":\"{\\\"sign\\\":\\\"s1\\\"}\"}")",
        R"(d:"{\"e\":\"{\\\"sign\\\":\\\"***\\\"}\"}")"},
       {"json nested three times, name escaped", R"(d:"{\"e\":\"{\\\"f\\\":\\\"{\\\\\\\"\\\\u0074oken\\\\\\\":1}\\\"}\"}")",

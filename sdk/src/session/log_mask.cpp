@@ -122,8 +122,13 @@ class ValueFinder {
       std::string name;
       while (k < u_.size() && IsNameChar(u_[k].c)) name += Lower(u_[k++].c);
       if (!IsSecretKey(name)) continue;
-      // A reader's names end at a NUL: to cJSON "token\u0000x" is token.
-      if (k < u_.size() && u_[k].c == '\0') k = NameEnd(start, k);
+      // A reader's names end at a NUL: to cJSON "token\u0000x" is token. The
+      // rest of such a name is scanned on as any text (it may hold pairs).
+      if (k < u_.size() && u_[k].c == '\0') {
+        const size_t end = NameEnd(start, k);
+        if (end != k) MaskValueAfterKey(end);
+        continue;
+      }
       k = MaskValueAfterKey(k);
     }
     return std::move(spans_);
@@ -147,15 +152,42 @@ class ValueFinder {
 
   bool IsQuote(size_t k) const { return k < u_.size() && u_[k].c == '"'; }
 
-  // The rest of a name after its NUL: up to the quote that closes a quoted
-  // name, else up to the = or : of a pair.
-  size_t NameEnd(size_t start, size_t k) const {
-    if (start > 0 && u_[start - 1].c == '"') return QuotedEnd(k, u_[start - 1].level);
-    while (k < u_.size() && u_[k].c != '=' && u_[k].c != ':' && u_[k].c != '&' && u_[k].c != ',' && !IsGap(u_[k].c)) {
-      ++k;
+  // The rest of a name after its NUL (at k): up to the quote that closes a
+  // quoted name, else up to the = or : of a pair (a pair reader's key runs to
+  // it). k itself when there is no such end: then it was no name, and the
+  // scan goes on right after it.
+  size_t NameEnd(size_t start, size_t k) {
+    size_t end;
+    if (start > 0 && u_[start - 1].c == '"') {
+      const Level level = u_[start - 1].level;
+      end = nameQuote_[level].Find(k, [&](size_t from) { return QuotedEnd(from, level); });
+    } else {
+      end = pairStop_.Find(k, [&](size_t from) {
+        while (from < u_.size() && u_[from].c != '=' && u_[from].c != ':' && u_[from].c != '&' && u_[from].c != ',') {
+          ++from;
+        }
+        return from;
+      });
+      if (end < u_.size() && (u_[end].c == '&' || u_[end].c == ',')) end = u_.size();
     }
-    return k;
+    return end < u_.size() ? end : k;
   }
+
+  // The first unit at or after a position that a search stops at: a later
+  // search from inside the span already searched has the same answer, so
+  // many NULs in one line cost one pass, not one each.
+  struct NextStop {
+    size_t from = SIZE_MAX;
+    size_t stop = 0;
+    template <typename Search>
+    size_t Find(size_t k, Search&& search) {
+      if (from > k || k > stop) {
+        from = k;
+        stop = search(k);
+      }
+      return stop;
+    }
+  };
 
   // After a key name: optional closing quote, gaps, = or :, gaps, value.
   // Returns where scanning goes on.
@@ -240,6 +272,8 @@ class ValueFinder {
   std::vector<Unit> u_;
   const std::vector<std::string_view>& moreKeys_;
   std::vector<Span> spans_;
+  NextStop nameQuote_[3];  // by the level the name's opening quote is written at
+  NextStop pairStop_;
 };
 
 // A text with one more level of JSON escapes decoded, and for each of its bytes
