@@ -461,6 +461,29 @@ def test_a_data_text_of_more_than_64_kib_arrives_whole(game, platform_server):
     assert game.log_path.stat().st_size < 64 * 1024
 
 
+# A channel's own steps log parts of the launch text too: each line carries a prefix.
+LONG = "x" * 100000
+LONG_LAUNCH_CASES = [
+    dict(id="12 feihuo parameters", launch='--parameters={"uid":1,"token":"' + LONG + '"}',
+         sections=SECTION.format("feihuo_pc", "feihuo", "121")),
+    dict(id="11 iqiyi values", launch=f"agent=iqiyi&user_id={LONG}&game_id=1&server_id=3", fakes=["iqiyi"],
+         env={"FAKE_IQIYI_INIT": "-1"}, sections=IQIYI_SECTION),
+    dict(id="3 xunlei tokens", launch=f"userId={LONG} gameId=G3 xlData=x", fakes=["xunlei"]),
+    dict(id="1 hall ids", launch=f"-x extraInfo:id:{LONG},key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame"),
+]
+
+
+@pytest.mark.parametrize("case", LONG_LAUNCH_CASES, ids=[c["id"] for c in LONG_LAUNCH_CASES])
+def test_a_long_launch_text_reaches_the_log_as_prefixes(game, platform_server, case):
+    launch = game.root / "launch.txt"
+    launch.write_text(case["launch"], encoding="utf-8")
+    lines = run_case(game, platform_server, dict(case, launch="@" + winpath(launch)))
+    assert [a["code"] for a in lines if a.get("type") == "QO_INIT"][-1] == 0
+    longest = max(game.log_lines(), key=len)
+    assert len(longest.encode("utf-8")) < 2300, longest[:80]
+    assert game.log_path.stat().st_size < 96 * 1024
+
+
 def test_exports_called_from_inside_the_init_callback(game, platform_server):
     configure(game, platform_server.config(), TARNO_SECTION)
     lines = run_init(game, TARNO_LAUNCH, ["inside_next_callback", "QO_GET_CHANNEL"], ["QO_INIT", TARNO_LAUNCH],

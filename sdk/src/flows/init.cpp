@@ -40,7 +40,7 @@ std::string Start360PluChannel() {
     return {};
   }
   const std::string pairs = CommaToAmp(params.exts);
-  WriteLog("游戏参数 exts: " + pairs);
+  WriteLog("游戏参数 exts: " + LogPrefix(pairs));
   Session().sChannelData = ChangeServerIdKey(pairs, kGame360PluServerIdKey);
   return params.skey;
 }
@@ -148,7 +148,7 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId) {
 
   if (const auto base = BindPhoneUrlBase(answerData)) {
     session.sBindPhoneUrl = BindPhoneUrl(*base, session.sUserId, session.sGameId, session.sPfGameId, session.sPackageId);
-    WriteLog("user_bind_phone_url-----" + session.sBindPhoneUrl);
+    WriteLog("user_bind_phone_url-----" + LogPrefix(session.sBindPhoneUrl));
   }
   session.sInitResultW = Utf8ToWide(printed.text);
   initCallBack(0, kInitSucceeded, session.sInitResultW, Utf8ToWide(session.sChannel));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "session/log_prefix.h"
 #include "text/jwt.h"
 #include "text/json_integer.h"
 #include "text/loose_json.h"
@@ -97,11 +98,11 @@ FeihuoValues ReadFeihuoValues(const std::string& launchText, const InitLogSink& 
     const size_t jsonStart = launchText.find('{', keyAt);
     log("Feihuo PC: jsonStart=" + PositionText(jsonStart));
     if (jsonStart != std::string::npos) parameters = ExtractBraceBlock(launchText, jsonStart);
-    log("Feihuo PC: parametersJson len=" + PositionText(parameters.size()) + " raw:" + parameters);
+    log("Feihuo PC: parametersJson len=" + PositionText(parameters.size()) + " raw:" + LogPrefix(parameters));
   }
   if (!parameters.empty()) {
     const std::string fixed = FixJsonQuotes(parameters);
-    log("Feihuo PC: parsedJson len=" + PositionText(fixed.size()) + " result:" + fixed);
+    log("Feihuo PC: parsedJson len=" + PositionText(fixed.size()) + " result:" + LogPrefix(fixed));
     if (fixed.empty()) {
       log("Feihuo PC: failed to fix or parse JSON");
     } else if (CJsonPtr root{cJSON_Parse(fixed.c_str())}; root == nullptr) {
@@ -117,7 +118,7 @@ FeihuoValues ReadFeihuoValues(const std::string& launchText, const InitLogSink& 
       if (const cJSON* item = cJSON_GetObjectItem(root.get(), "sign")) values.sign = TextOnly(item);
     }
   }
-  log("Feihuo PC: uid=" + values.uid + " token=" + values.token + " sid=" + values.sid);
+  log("Feihuo PC: uid=" + LogPrefix(values.uid) + " token=" + LogPrefix(values.token) + " sid=" + LogPrefix(values.sid));
   return values;
 }
 
