@@ -351,7 +351,9 @@ TEST_F(LoginTest, NoLogLineShowsASecretOfTheAnswer) {
     LogCapture log;
     QO_LOGIN();
     ASSERT_EQ(RecordedAnswers().at(0).code, 0);
-    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("S3CRET"), std::string::npos) << line;
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("user/login raw response: "), std::string::npos);
+    EXPECT_EQ(text.find("S3CRET"), std::string::npos) << text;
   }
 }
 
