@@ -1,7 +1,8 @@
 // Log lines carry outside text (launch texts, answers): masking must never
 // crash or read out of bounds, whatever the line holds. And it must hold its
 // promise: the input also picks a secret key, a form and a random secret;
-// the secret, as written into a line, never survives masking.
+// the secret, as written into a line (also one carried in JSON strings),
+// never survives masking.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ void CheckSecretNeverSurvives(const uint8_t* data, size_t size) {
   const auto& keys = secret_forms::SecretKeys();
   const std::string& key = keys[random.Next(static_cast<uint32_t>(keys.size()))];
   const int form = static_cast<int>(random.Next(secret_forms::kFormCount));
-  const secret_forms::Line line = secret_forms::MakeLine(random, key, form);
+  const int levels = static_cast<int>(random.Next(4));
+  const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels);
   // The line may also sit inside outside text.
   const std::string around(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
   for (const std::string& text : {line.text, around + "\n" + line.text}) {

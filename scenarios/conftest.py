@@ -5,6 +5,7 @@ WINEPREFIX and a persistent wineserver; QONET_BUILD_DIR names the 64-bit build.
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -47,13 +48,18 @@ def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-
     return proc
 
 
+LOG_STAMP = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ")
+
+
 def debug_log_lines(path):
     """The lines of the debug log at path without their time stamp (byte-order
-    mark dropped); [] when there is no log."""
+    mark dropped); [] when there is no log. A line break inside a message
+    starts a line without a stamp: that line is kept whole."""
     path = Path(path)
     if not path.exists():
         return []
-    return [line[20:] for line in path.read_bytes().decode("utf-8-sig").split("\r\n") if line]
+    lines = path.read_bytes().decode("utf-8-sig").split("\r\n")
+    return [line[20:] if LOG_STAMP.match(line) else line for line in lines if line]
 
 
 class GameFolder:

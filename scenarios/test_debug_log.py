@@ -82,8 +82,8 @@ def test_logging_off_creates_nothing(game):
 
 def test_cjk_program_folder_logs_to_drive_d(tmp_path):
     """Folders holding a unit of U+4E00..U+9FAF log to D:\\qosdk.log; without a
-    drive D: each line is lost with one line on standard error. Kana keep the
-    program folder."""
+    drive D: each line is lost with one line on standard error. Kana and units
+    past U+9FAF keep the program folder."""
     prefix = Path(os.environ["WINEPREFIX"])
     drive_d = prefix / "dosdevices" / "d:"
     assert not drive_d.exists(), "another test maps drive D:"
@@ -107,5 +107,14 @@ def test_cjk_program_folder_logs_to_drive_d(tmp_path):
         kana.enable_debug_log()
         log_something(kana, **utf8)
         assert kana.log_path.exists()
+
+        # The range's last units, U+9FA6 to U+9FAF, still count; U+9FB0 does not.
+        for unit, to_drive_d in (("\u9fa6", True), ("\u9faf", True), ("\u9fb0", False)):
+            (d_root / "qosdk.log").unlink(missing_ok=True)
+            edge = GameFolder(tmp_path / unit)
+            edge.enable_debug_log()
+            log_something(edge, **utf8)
+            assert (d_root / "qosdk.log").exists() == to_drive_d, unit
+            assert edge.log_path.exists() != to_drive_d, unit
     finally:
         drive_d.unlink()

@@ -27,11 +27,12 @@ def configure(game, server_config, sections=""):
     game.write_config("[setting]\ndebug=1\n" + server_config + f"token_key={TOKEN_KEY}\n" + sections)
 
 
-def run_init(game, launch=None, *more_calls, **options):
-    """RegisterCallback, QO_INIT(launch; None: NULL), then more_calls. Returns
-    every line the host wrote (the final "done" line checked and dropped)."""
+def run_init(game, launch=None, *more_calls, before=(), **options):
+    """RegisterCallback, the calls before, QO_INIT(launch; None: NULL), then
+    more_calls. Returns every line the host wrote (the final "done" line
+    checked and dropped)."""
     call = ["QO_INIT"] if launch is None else ["QO_INIT", launch]
-    lines, proc = game.run(["RegisterCallback"], call, *more_calls, **options)
+    lines, proc = game.run(["RegisterCallback"], *before, call, *more_calls, **options)
     assert proc.returncode == 0, proc.stderr
     assert lines and lines[-1] == {"done": True}, lines
     return lines[:-1]
@@ -46,7 +47,7 @@ def run_case(game, platform_server, case):
     configure(game, platform_server.config(), case.get("sections", ""))
     for fake in case.get("fakes", []):
         game.add_fake(fake)
-    return run_init(game, case["launch"], env=case.get("env"))
+    return run_init(game, case["launch"], env=case.get("env"), before=case.get("before", ()))
 
 
 def brief(lines):
@@ -308,6 +309,13 @@ CHANNEL_FAULTS = [
     dict(id="3 authentication refused", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei"],
          env={"FAKE_XL_USERAUTHENTIC": "0"},
          answers=[("QO_EXIT", 0, "退出游戏", ""), success("")], steps=2),
+    # The game ends the session from inside that answer: nothing follows it.
+    dict(id="10 section incomplete, the game exits on it", launch=TARNO_LAUNCH, sections="[tarno_pc]\nchannel=tarno\n",
+         before=[["inside_next_callback", "QO_EXIT"]],
+         answers=[("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")], steps=None),
+    dict(id="3 authentication refused, the game exits on it", launch="userId=U3 gameId=G3 xlData=x",
+         fakes=["xunlei"], env={"FAKE_XL_USERAUTHENTIC": "0"}, before=[["inside_next_callback", "QO_EXIT"]],
+         answers=[("QO_EXIT", 0, "退出游戏", "")], steps=None),
     dict(id="3 launcher library missing", launch="userId=U3 gameId=G3 xlData=x", answers=[success("")], steps=2),
     dict(id="3 launcher without XL_Report", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei_no_report"],
          answers=[success("")], steps=2),
@@ -447,6 +455,33 @@ def test_a_data_text_of_more_than_64_kib_arrives_whole(game, platform_server):
     assert len(answer["data"].encode("utf-8")) > 64 * 1024
     assert json.loads(answer["data"])["channel"] == name
     assert lines[-1] == {"call": "QO_GET_CHANNEL", "result": name}
+    # The log carries a prefix of it in each line, not the whole text again and again.
+    longest = max(game.log_lines(), key=len)
+    assert len(longest.encode("utf-8")) < 2300, longest[:80]
+    assert game.log_path.stat().st_size < 64 * 1024
+
+
+# A channel's own steps log parts of the launch text too: each line carries a prefix.
+LONG = "x" * 100000
+LONG_LAUNCH_CASES = [
+    dict(id="12 feihuo parameters", launch='--parameters={"uid":1,"token":"' + LONG + '"}',
+         sections=SECTION.format("feihuo_pc", "feihuo", "121")),
+    dict(id="11 iqiyi values", launch=f"agent=iqiyi&user_id={LONG}&game_id=1&server_id=3", fakes=["iqiyi"],
+         env={"FAKE_IQIYI_INIT": "-1"}, sections=IQIYI_SECTION),
+    dict(id="3 xunlei tokens", launch=f"userId={LONG} gameId=G3 xlData=x", fakes=["xunlei"]),
+    dict(id="1 hall ids", launch=f"-x extraInfo:id:{LONG},key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame"),
+]
+
+
+@pytest.mark.parametrize("case", LONG_LAUNCH_CASES, ids=[c["id"] for c in LONG_LAUNCH_CASES])
+def test_a_long_launch_text_reaches_the_log_as_prefixes(game, platform_server, case):
+    launch = game.root / "launch.txt"
+    launch.write_text(case["launch"], encoding="utf-8")
+    lines = run_case(game, platform_server, dict(case, launch="@" + winpath(launch)))
+    assert [a["code"] for a in lines if a.get("type") == "QO_INIT"][-1] == 0
+    longest = max(game.log_lines(), key=len)
+    assert len(longest.encode("utf-8")) < 2300, longest[:80]
+    assert game.log_path.stat().st_size < 96 * 1024
 
 
 def test_exports_called_from_inside_the_init_callback(game, platform_server):
@@ -539,9 +574,10 @@ SECRET_CASES = [
     dict(id="4 steam", launch="ticket=SECRETtk4", sections="[Steam]\n", secrets=["SECRETtk4"]),
     dict(id="7 360 rg", launch="channel=game360rg&user_id=U7&sign=SECRETsg7&auth_key=SECRETak7",
          fakes=["pay360"], answer_data=RG_DATA, secrets=["SECRETsg7", "SECRETak7"]),
+    # skey becomes the game data's server_id: masked as such on this channel only
     dict(id="9 360 engine", launch="", fakes=["engine"],
          env={"FAKE_ENGINE_EXTS": "channel=360plu,qid=Q9,sign=SECRETsg9", "FAKE_ENGINE_SKEY": "SECRETsk9"},
-         secrets=["SECRETsg9"]),  # skey becomes the game data's server_id, shown as such
+         secrets=["SECRETsg9", "SECRETsk9"]),
     dict(id="10 tarno", launch="--token=SECRETt10 --tokenLogin=SECRETtl10 --tcext=SECRETtc10 --source=desk",
          sections=TARNO_SECTION, secrets=["SECRETt10", "SECRETtl10", "SECRETtc10"]),
     dict(id="11 iqiyi", launch="agent=iqiyi&user_id=U11&game_id=1&sign=SECRETsg11", fakes=["iqiyi"],

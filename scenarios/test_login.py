@@ -123,3 +123,46 @@ def test_360_real_name_check_once_per_process(game, platform_server, result, qui
     calls = [c.split(" ")[0] for c in game.fake_calls()]
     assert calls == ["QH_UserAuthentic"] + (["QH_Open360Game"] if quits else [])
     assert login_data(platform_server)[0] == [("uid", "U2"), ("auth_key", "AK2")]
+
+
+XUNLEI_LAUNCH = "xlData=a.b.c userId=x9 gameId=g7 authKey=AK"
+
+
+def test_a_game_that_exits_inside_the_login_answer_gets_no_heartbeat_and_no_report(game, platform_server):
+    game.add_fake("xunlei")
+    platform_server.script("user", "login", LOGIN_OK)
+    configure(game, platform_server.config())
+    lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["inside_next_callback", "QO_EXIT"], ["QO_LOGIN"],
+                      window=True, pump_ms=10800)
+    assert answers(lines) == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功")]
+    assert traffic(platform_server) == ["step 30", "user/login"]
+    calls = game.fake_calls()
+    assert not [c for c in calls if c.startswith(("XL_Heartbeat", "XL_PlayGame"))], calls
+
+
+def test_a_new_init_inside_the_login_answer_ends_the_login_there(game, platform_server):
+    platform_server.script("user", "login", LOGIN_OK)
+    configure(game, platform_server.config(), tarno_section())
+    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["inside_next_callback", "QO_INIT", TARNO_LAUNCH],
+                      ["QO_LOGIN"])
+    assert answers(lines) == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功"), ("QO_INIT", 0, "初始化成功")]
+    assert traffic(platform_server) == ["step 30", "user/login"]
+
+
+def test_the_heartbeats_timer_keeps_the_library_loaded_until_exit(game, platform_server):
+    """A game that frees the library while the heartbeat's timer is armed: the
+    library stays mapped and the next tick still runs it. After QO_EXIT a free
+    unloads it."""
+    game.add_fake("xunlei")
+    platform_server.script("user", "login", LOGIN_OK)
+    configure(game, platform_server.config())
+    lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["QO_LOGIN"], ["unload"], ["module_state"],
+                      window=True, pump_ms=10800)
+    (state,) = [l for l in lines if l.get("call") == "module_state"]
+    assert state["mapped"]
+    assert game.fake_calls().count("XL_Heartbeat game=g7 user=x9") == 1
+
+    lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["QO_LOGIN"], ["QO_EXIT"], ["unload"], ["module_state"],
+                      window=True)
+    (state,) = [l for l in lines if l.get("call") == "module_state"]
+    assert not state["mapped"]

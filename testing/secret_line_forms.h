@@ -53,7 +53,10 @@ inline std::string Word(Random& random, std::string_view alphabet, size_t minimu
 // word characters (a later "x=y" would read as a pair of its own).
 inline std::string PlainSecret(Random& random) {
   std::string secret = Word(random, std::string(kWordChars) + "=-", 8);
-  for (uint32_t n = random.Next(3); n > 0; --n) secret += " " + Word(random, kWordChars, 1);
+  for (uint32_t n = random.Next(3); n > 0; --n) {
+    secret += ' ';
+    secret += Word(random, kWordChars, 1);
+  }
   return secret;
 }
 
@@ -112,7 +115,38 @@ inline std::string JsonName(Random& random, const std::string& key) {
   return out;
 }
 
-inline constexpr int kFormCount = 14;
+// The text as the body of a JSON string: quotes, backslashes and control
+// characters escaped, everything else as it is.
+inline std::string JsonEscaped(std::string_view text) {
+  static const char* const hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+// What a JSON reader skips around a colon: blanks, tabs and line breaks.
+inline std::string JsonGap(Random& random) {
+  static const char* const gaps[] = {"", " ", "\t", "\r\n", "\n", "\r", " \r\n\t", "\r\n  "};
+  return gaps[random.Next(8)];
+}
+
+inline constexpr int kFormCount = 18;
 
 // One line of form `form` (0..kFormCount-1) carrying a fresh secret under `key`.
 inline Line MakeLine(Random& random, const std::string& key, int form) {
@@ -192,13 +226,64 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       line.text = "--" + k + "=" + line.secret + " --winid=5";
       line.form = "json object value";
       break;
-    default:
+    case 13:
       line.secret = PlainSecret(random);
       line.text = "[tag] " + k + "=" + line.secret;
       line.form = "value up to the end of the line";
       break;
+    case 14: {
+      const bool number = random.Coin();
+      line.secret = number ? std::to_string(100000000 + random.Next(900000000)) : JsonSecretWritten(random);
+      line.text = "{\"a\":1," + JsonGap(random) + "\"" + JsonName(random, k) + "\"" + JsonGap(random) + ":" +
+                  JsonGap(random) + (number ? line.secret : "\"" + line.secret + "\"") + JsonGap(random) + "}";
+      line.form = "json, line breaks around the colon";
+      break;
+    }
+    case 15:
+      line.secret = JsonSecretWritten(random);
+      if (random.Coin()) {
+        line.text = "{\"a\":1,\"" + JsonName(random, k) + "\\u0000" + Word(random, kWordChars, 0) + "\":\"" +
+                    line.secret + "\"}";
+      } else {
+        line.secret = Word(random, kWordChars, 8);
+        line.text = "uid=7&" + k + std::string(1, '\0') + Word(random, kWordChars, 0) + "=" + line.secret + "&pf=1";
+      }
+      line.form = "name that a NUL ends";
+      break;
+    case 16: {
+      // A JSON text in a string of a JSON text in a string ..., two to four
+      // levels down; every level may break its lines.
+      line.secret = JsonSecretWritten(random);
+      std::string text = "{\"a\":1,\"" + JsonName(random, k) + "\"" + JsonGap(random) + ":" + JsonGap(random) +
+                         "\"" + line.secret + "\"}";
+      for (uint32_t levels = 2 + random.Next(3); levels > 0; --levels) {
+        text = "{\"x\":" + JsonGap(random) + "\"" + JsonEscaped(text) + "\",\"y\":2}";
+        line.secret = JsonEscaped(line.secret);
+      }
+      line.text = "callback data----" + text;
+      line.form = "json nested in strings, several levels down";
+      break;
+    }
+    default:
+      line.secret = JsonSecretWritten(random);
+      line.text = "[ApiClient] user/login decrypted: {\r\n  \"user_id\": \"u1\",\r\n  \"" + JsonName(random, k) +
+                  "\"\r\n    :\r\n    \"" + line.secret + "\"\r\n}";
+      line.form = "unscrambled answer with line breaks";
+      break;
   }
   return line;
+}
+
+// The line carried in a JSON string `levels` deep, as an answer or a game's
+// text may carry it; the secret escaped alike.
+inline Line Nested(const Line& line, int levels) {
+  Line nested = line;
+  for (int n = 0; n < levels; ++n) {
+    nested.text = "{\"data\":\"" + JsonEscaped(nested.text) + "\"}";
+    nested.secret = JsonEscaped(nested.secret);
+  }
+  if (levels > 0) nested.form += ", carried " + std::to_string(levels) + " strings deep";
+  return nested;
 }
 
 }  // namespace secret_forms

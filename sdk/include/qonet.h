@@ -7,7 +7,9 @@
  * text the library hands to the callback is UTF-16, never NULL, owned by the
  * library and valid only during the call that delivers it: copy what you
  * keep. Text arguments of the exports are NUL-terminated UTF-8 unless said
- * otherwise.
+ * otherwise. A QO_EXIT or QO_INIT that the game calls from inside any answer
+ * ends the export that answered: nothing it would have done afterwards (a
+ * timer, a report, a later answer of its own) follows.
  *
  * The library also exports the cJSON functions under cJSON's own names;
  * declare them with the header of the cJSON release it was built with. */
@@ -79,8 +81,9 @@ QONET_API void RegisterCallback(GameCallback callback);
  * sends QO_TYPE_EXIT before the answer. Call it on a thread that pumps window
  * messages: the QQ Game hall link hands its events to that thread.
  * Unloading: the hall link (QQ Game hall channel, started by a successful
- * QO_INIT) lives until the next QO_INIT replaces it or the process ends, and
- * its thread keeps the library loaded. FreeLibrary returns at once but leaves
+ * QO_INIT) lives until a later successful QO_INIT on the hall channel
+ * replaces it (a failed one does not) or the process ends, and its thread
+ * keeps the library loaded. FreeLibrary returns at once but leaves
  * the library mapped and the link working; its events still arrive on the
  * thread that called QO_INIT. Nothing waits for the link inside the unload. */
 QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
@@ -89,7 +92,9 @@ QONET_API void QO_INIT(void* reserved, const wchar_t* launch_text);
  * QO_LOGIN (data: the platform's user data), then reports the role's login
  * itself (a QO_UPLOAD_ROLE answer the game did not ask for). Starts the
  * channel's periodic checks on the game's main window: call it from the
- * thread that owns that window. */
+ * thread that owns that window. While the checks' timer is armed the library
+ * keeps itself loaded: FreeLibrary without QO_EXIT leaves it mapped and the
+ * timer working; QO_EXIT stops the timer and lets the library go. */
 QONET_API void QO_LOGIN(void);
 
 /* Reports a role event (UTF-8 role JSON; NULL counts as ""); answers

@@ -23,15 +23,34 @@ inline std::vector<GameAnswer>& RecordedAnswers() {
   return answers;
 }
 
+// A game that calls an export from inside its callback: the next answer of
+// `type` runs `call` once it is recorded.
+struct InsideCall {
+  std::string type;
+  void (*call)() = nullptr;
+};
+inline InsideCall& PendingInsideCall() {
+  static InsideCall pending;
+  return pending;
+}
+inline void CallInsideNextAnswer(const std::string& type, void (*call)()) { PendingInsideCall() = {type, call}; }
+
 inline void RecordGameAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data, const wchar_t*) {
   RecordedAnswers().push_back({WStringToUtf8(type), code, WStringToUtf8(msg), WStringToUtf8(data)});
   TestTimeline().push_back("answer " + WStringToUtf8(type) + " " + std::to_string(code));
+  InsideCall& pending = PendingInsideCall();
+  if (pending.call != nullptr && pending.type == RecordedAnswers().back().type) {
+    void (*call)() = pending.call;
+    pending = {};
+    call();
+  }
 }
 
 // Registers the recorder and clears what earlier tests left.
 inline void StartRecordingAnswers() {
   RecordedAnswers().clear();
   TestTimeline().clear();
+  PendingInsideCall() = {};
   RegisterCallback(RecordGameAnswer);
 }
 

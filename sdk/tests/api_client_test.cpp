@@ -125,6 +125,13 @@ TEST_F(ApiClientTest, RestoresScrambledDataAndPassesOtherAnswersOn) {
        R"({"code":0,"data":{"d":"0bm90IGpzb24170000000","ts":"1700000000"}})"},
       {"data restored to an array", R"({"code":0,"data":{"d":"0WzEsMl0170000000","ts":"1700000000"}})",
        R"({"code":0,"data":[1,2]})"},
+      // A code that is no 32-bit integer as written goes on as its text, which
+      // no caller reads as a code (printed again, 1e-999 would be 0).
+      {"code 1e-999", R"({"code":1e-999,"msg":"m"})", R"({"code":"1e-999","msg":"m"})"},
+      {"code 0.9, the member the callers read", R"({"x":{"code":1},"CODE":0.9,"code":0})",
+       R"({"x":{"code":1},"CODE":"0.9","code":0})"},
+      {"code 1e10", "{\"code\" :\r\n1e10}", R"({"code":"1e10"})"},
+      {"a whole number written otherwise", R"({"code":2.0e3})", R"({"code":2000})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

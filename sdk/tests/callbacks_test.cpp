@@ -10,6 +10,7 @@
 
 #include "log_capture.h"
 #include "qonet.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/utf8.h"
 
@@ -195,6 +196,7 @@ TEST_F(Delivering, TheLastRegisteredCallbackReceives) {
   }
 }
 
+// The game gets the whole text; the log, as for any outside text, its first 2 KiB.
 TEST_F(Delivering, LongDataArrivesWhole) {
   std::wstring data = L"{\"d\":\"";
   for (int i = 0; data.size() < 70000; ++i) data += (i % 3 == 0) ? L"游" : L"x";
@@ -207,8 +209,9 @@ TEST_F(Delivering, LongDataArrivesWhole) {
   EXPECT_EQ(gDeliveries[1].data, data);
   const std::vector<std::string> lines = log.Lines();
   const std::string data8 = WStringToUtf8(data);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "loginCallBack data:回调给游戏data----" + data8), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "initCallBack data:回调给游戏data----" + data8), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "loginCallBack data:回调给游戏data----" + LogPrefix(data8)), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "initCallBack data:回调给游戏data----" + LogPrefix(data8)), lines.end());
+  for (const std::string& line : lines) EXPECT_LT(line.size(), 2200u);
 }
 
 TEST_F(Delivering, TheGameMayCallBackIntoTheLibraryFromItsCallback) {

@@ -265,6 +265,11 @@ TEST_F(ChatExports, EveryPlatformOutcomeGivesExactlyTheRulesAnswer) {
       {"", 200, nullptr, L""},                     // no answer: refused, silent, cut, TLS failure
       {"<html>502 Bad Gateway</html>", 200, nullptr, L""},
       {R"({"code":"0","data":{}})", 200, nullptr, L""},
+      // A code that is no 32-bit integer as written is no code, whatever it rounds to.
+      {R"({"code":0.9,"msg":"ok","data":{}})", 200, nullptr, L""},
+      {R"({"code":1e-999,"msg":"ok","data":{}})", 200, nullptr, L""},
+      {R"({"code":1e10,"msg":"ok","data":{}})", 200, nullptr, L""},
+      {R"({"code":2.0e3,"msg":"m"})", 2000, L"m", L""},
       {R"({"msg":"维护中"})", -1, L"维护中", L""},
       {R"({"code":1001})", 1001, L"", L""},
       {R"({"code":40001,"msg":"请先登录","data":{"x":1}})", 40001, L"请先登录", L""},

@@ -53,3 +53,25 @@ TEST_F(DebugLogTest, SwitchOffWritesNothing) {
   WriteLog("x");
   EXPECT_FALSE(PathExists(path_));
 }
+
+// The 360 game engine's skey reaches the game as the game data's server_id:
+// on that channel the member is masked; elsewhere a server id is plain data.
+TEST_F(DebugLogTest, ServerIdIsMaskedOnTheEngineChannelOnly) {
+  const std::string line = R"(initCallBack data:{"callback_key":"k","server_id":"sk9","channel":"c"})";
+  for (int channel : {9, 7, 15, 0}) {
+    Session().sChannelID = channel;
+    WriteLog(line);
+  }
+  Session().sChannelID = 0;
+  const std::string log = Log();
+  const std::string masked = R"(initCallBack data:{"callback_key":"***","server_id":"***","channel":"c"})";
+  const std::string plain = R"(initCallBack data:{"callback_key":"***","server_id":"sk9","channel":"c"})";
+  size_t at = log.find(masked);
+  ASSERT_NE(at, std::string::npos) << log;
+  for (int n = 0; n < 3; ++n) {
+    at = log.find(plain, at);
+    ASSERT_NE(at, std::string::npos) << log;
+    ++at;
+  }
+  EXPECT_EQ(log.find("sk9"), log.find(plain) + plain.find("sk9"));  // the first line shows it nowhere
+}

@@ -111,6 +111,26 @@ TEST_F(ExitTest, ClosesThePopupsOnlyOfALoadedPopupLibrary) {
   EXPECT_TRUE(HasLine(log.Lines(), "QO_EXIT: calling TolvaPay CloseAllWindow"));
 }
 
+// An exit the game calls from the logout report's answer does the rest; the
+// outer one stops there instead of doing it twice.
+TEST_F(ExitTest, AnExitInsideTheLogoutAnswerEndsTheOuterOne) {
+  SdkSession& s = Session();
+  s.sIsLogined = true;
+  s.sUserId = "u1";
+  s.sLastRoleInfo = R"({"server_id":"s1","server_name":"S","role_id":"r1","role_name":"n","role_level":10,)"
+                    R"("vip_level":1,"guild_name":"g","guild_id":"gid","balance":"12","event_type":"3"})";
+  FakeRecord record;
+  ScopedLibrary popup(FakeChannelPath(L"popup", L"TolvaPay.dll"));
+  ASSERT_NE(popup.get(), nullptr);
+  CallInsideNextAnswer("QO_UPLOAD_ROLE", [] {
+    Session().sIsLogined = false;  // so the inner exit reports nothing more
+    QO_EXIT();
+  });
+  QO_EXIT();
+  EXPECT_EQ(record.Lines(), std::vector<std::string>{"CloseAllWindow"});
+  EXPECT_EQ(platform_.Requests("role", "logout").size(), 1u);
+}
+
 TEST_F(ExitTest, StopsTheLoginTimerOnTheChannelsThatHaveOne) {
   ScopedMainWindow window;
   for (int channel : {1, 3, 7}) {

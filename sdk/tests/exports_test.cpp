@@ -9,6 +9,7 @@
 
 #include "exports/export_guard.h"
 #include "log_capture.h"
+#include "platform_stub.h"
 #include "exports/msvc_string.h"
 #include "qonet.h"
 #include "session/session.h"
@@ -101,4 +102,32 @@ TEST(GuardExport, NoExceptionLeavesAndFailuresAreAnswered) {
   EXPECT_EQ(lines[2], "QO_W: exception caught: first");
   EXPECT_EQ(lines[3], "QO_W: exception caught: second");
   EXPECT_EQ(lines[4].rfind("QO_V: exception caught: ", 0), 0u);
+}
+
+// The game's arguments can be as long as it likes: each line that shows one
+// carries its first 2 KiB, as every line with outside text does.
+TEST_F(Exports, LongArgumentsReachTheLogAsPrefixes) {
+  PlatformStub platform;
+  Session().sIsLogined = true;
+  Session().sUserId = "u1";
+  const std::string padding(100000, 'x');
+  const std::string role = R"({"server_id":"s1","server_name":"S","role_id":"r1","role_name":"n","role_level":1,)"
+                           R"("vip_level":1,"guild_name":"g","guild_id":"gid","balance":"1","event_type":2,"pad":")" +
+                           padding + "\"}";
+  const std::string object = R"({"pad":")" + padding + "\"}";
+  Session().sChannel = "c" + padding;
+  LogCapture log;
+  QO_UPLOAD_ROLE(role.c_str());
+  QO_PAY(object.c_str());
+  QO_REPORT_CHAT(object.c_str());
+  QO_UIC_FILTER(padding.c_str(), 1);
+  QO_OPENDWK_DLG(padding.c_str(), 1, 1);
+  QO_GET_CHANNEL();
+  const std::vector<std::string> lines = log.Lines();
+  size_t cut = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 2300u) << line.substr(0, 80);
+    cut += line.find("...(") != std::string::npos;
+  }
+  EXPECT_GE(cut, 6u);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/json_integer.h"
+#include "text/json_member_text.h"
 
 namespace {
 
@@ -180,6 +181,11 @@ TEST(InitAnswer, SortsTheAnswerIntoItsThreeKinds) {
       {"oops", Kind::kUnreadable, 0, ""},
       {"[0]", Kind::kUnreadable, 0, ""},
       {"{\"code\":\"0\",\"data\":{}}", Kind::kUnreadable, 0, ""},
+      {"{\"code\":0.9,\"data\":{}}", Kind::kUnreadable, 0, ""},
+      {"{\"code\":-0.5,\"data\":{}}", Kind::kUnreadable, 0, ""},
+      {"{\"code\":1e10,\"data\":{}}", Kind::kUnreadable, 0, ""},
+      {"{\"code\":-2147483649,\"data\":{}}", Kind::kUnreadable, 0, ""},
+      {"{\"code\":-2147483648}", Kind::kRefused, INT32_MIN, ""},
       {"{\"msg\":\"ok\",\"data\":{}}", Kind::kUnreadable, 0, ""},
       {"{\"code\":0,\"msg\":\"ok\"}", Kind::kUnreadable, 0, ""},
       {"{\"code\":0,\"data\":[]}", Kind::kUnreadable, 0, ""},
@@ -227,6 +233,36 @@ TEST(GameData, FiveTextMembersInOrderEvenWhenEmpty) {
   EXPECT_EQ(printed.text,
             "{\"callback_key\":\"k\\\"ey\",\"server_id\":\"sk9\",\"xunlei_viplv\":\"5\",\"channel\":\"渠道\","
             "\"client\":\"pc\"}");
+}
+
+TEST(Int32FromNumberText, WholeNumbersWithin32BitsAsWritten) {
+  const struct {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"0", 0},           {"-0", 0},           {"0.0", 0},          {"0e7", 0},
+      {"7", 7},           {"-7", -7},          {"007", 7},          {"5.0", 5},
+      {"2e3", 2000},      {"2.5E+1", 25},      {"1500e-2", 15},     {"1.", 1},
+      {"2147483647", INT32_MAX},               {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},            {"-2147483649", std::nullopt},
+      {"0.9", std::nullopt},                   {"1e-999", std::nullopt},
+      {"1e10", std::nullopt},                  {"1e999999999999", std::nullopt},
+      {"0.0000000000000000000001", std::nullopt},
+      {"", std::nullopt}, {"-", std::nullopt}, {"1e", std::nullopt}, {"\"0\"", std::nullopt},
+      {"true", std::nullopt}, {"1 ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Int32FromNumberText(c.text), c.value) << c.text;
+}
+
+TEST(RootMemberText, TheValueTextOfTheNthMemberAsCJsonReadsIt) {
+  const std::string answer = "\xEF\xBB\xBF {\"msg\" :\r\n\"a,\\\"}\" ,\"data\":{\"x\":[1,\"]\"]},\"code\"\t:\n1e-999 }";
+  EXPECT_EQ(RootMemberText(answer, 0), "\"a,\\\"}\"");
+  EXPECT_EQ(RootMemberText(answer, 1), "{\"x\":[1,\"]\"]}");
+  EXPECT_EQ(RootMemberText(answer, 2), "1e-999");
+  EXPECT_EQ(RootMemberText(answer, 3), std::nullopt);
+  EXPECT_EQ(RootMemberText(std::string("{\"code\":1\0,\"x\":2}", 18), 1), std::nullopt);  // up to the NUL
+  EXPECT_EQ(RootMemberText("[1,2]", 0), std::nullopt);
+  EXPECT_EQ(RootMemberText("{\"a\":\"open", 0), std::nullopt);
 }
 
 TEST(IntegerText, KeepsSixtyFourBits) {

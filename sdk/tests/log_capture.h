@@ -25,6 +25,10 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  // The whole file so far (a line break inside a message starts a line
+  // without a time stamp, which Lines() would cut into).
+  std::string Text() const { return ReadFileBytes(path_); }
+
   // The lines so far, without the byte-order mark and the time stamp.
   std::vector<std::string> Lines() const {
     std::string text = ReadFileBytes(path_);

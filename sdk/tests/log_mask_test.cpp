@@ -38,6 +38,18 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"encoded separators inside a plain value", "token=ab%26cd%3Def&b=2", "token=***&b=2"},
       {"json in a percent-encoded value", "ext=%7B%22token%22%3A%22a%5C%22b%22%7D", "ext=%7B%22token%22%3A%22***%22%7D"},
       {"escaped quote inside escaped json", R"({\"token\":\"a\\\"b\",\"x\":1})", R"({\"token\":\"***\",\"x\":1})"},
+      {"line breaks around the colon", "{\"ticket\":\r\n\"t1\",\"sign\"\r\n:\n\"s\",\"key\"\n:\r7}",
+       "{\"ticket\":\r\n\"***\",\"sign\"\r\n:\n\"***\",\"key\"\n:\r***}"},
+      {"other control characters a json reader skips", "{\"token\"\x0b:\x0c\"t\"}", "{\"token\"\x0b:\x0c\"***\"}"},
+      {"escaped line breaks in escaped json", R"("{\"ticket\":\r\n\"t1\"}")", R"("{\"ticket\":\r\n\"***\"}")"},
+      {"name ended by an escaped nul", R"({"token\u0000x":"t1","a":"b"})", R"({"token\u0000x":"***","a":"b"})"},
+      {"name ended by a nul in a pair", std::string("a=1&token\0x=t1&b=2", 18), std::string("a=1&token\0x=***&b=2", 19)},
+      {"a nul after a word that names nothing", std::string("\"p\0@ x&key\0y x=1&sign=s1", 25),
+       std::string("\"p\0@ x&key\0y x=***&sign=***", 27)},
+      {"json nested twice", R"(d:"{\"e\":\"{\\\"sign\\\":\\\"s1\\\"}\"}")",
+       R"(d:"{\"e\":\"{\\\"sign\\\":\\\"***\\\"}\"}")"},
+      {"json nested three times, name escaped", R"(d:"{\"e\":\"{\\\"f\\\":\\\"{\\\\\\\"\\\\u0074oken\\\\\\\":1}\\\"}\"}")",
+       R"(d:"{\"e\":\"{\\\"f\\\":\\\"{\\\\\\\"\\\\u0074oken\\\\\\\":***}\\\"}\"}")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MaskSecrets(c.in), c.out) << c.name;
@@ -45,16 +57,27 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
   }
 }
 
-// For every secret key and every form, random secrets never survive masking.
+// For every secret key and every form, random secrets never survive masking,
+// also when the whole line is carried in JSON strings.
 TEST(MaskSecrets, NoSecretSurvivesInAnyForm) {
   for (const std::string& key : secret_forms::SecretKeys()) {
     for (int form = 0; form < secret_forms::kFormCount; ++form) {
       for (uint64_t seed = 0; seed < 40; ++seed) {
         secret_forms::Random random(seed * 100 + static_cast<uint64_t>(form));
-        const secret_forms::Line line = secret_forms::MakeLine(random, key, form);
-        const std::string masked = MaskSecrets(line.text);
-        ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
+        const secret_forms::Line plain = secret_forms::MakeLine(random, key, form);
+        for (int levels = 0; levels <= 3; ++levels) {
+          const secret_forms::Line line = secret_forms::Nested(plain, levels);
+          const std::string masked = MaskSecrets(line.text);
+          ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
+        }
       }
     }
   }
+}
+
+TEST(MaskSecrets, KeysOfTheSessionAreMaskedOnlyWhereAsked) {
+  const std::string line = R"(initCallBack data:{"callback_key":"***","server_id":"sk1","channel":"c"})";
+  EXPECT_EQ(MaskSecrets(line), line);
+  EXPECT_EQ(MaskSecrets(line, {"server_id"}), R"(initCallBack data:{"callback_key":"***","server_id":"***","channel":"c"})");
+  EXPECT_EQ(MaskSecrets("game360plu_server_id=7&server_id=8", {"server_id"}), "game360plu_server_id=7&server_id=***");
 }

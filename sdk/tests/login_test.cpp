@@ -10,6 +10,7 @@
 #include "fake_channels.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
+#include "platform_api/scramble.h"
 #include "log_capture.h"
 #include "platform_stub.h"
 #include "qonet.h"
@@ -120,6 +121,9 @@ TEST_F(LoginTest, EveryPlatformFaultAnswersOnceAndStopsAfterStep30) {
       {"500 page", "<html>Internal Server Error</html>", {"QO_LOGIN", 200, "登陆失败", ""}},
       {"not JSON", "oops", {"QO_LOGIN", 200, "登陆失败", ""}},
       {"no numeric code", R"({"msg":"x","data":{}})", {"QO_LOGIN", 200, "登陆失败", ""}},
+      {"code 0.9", R"({"code":0.9,"msg":"ok","data":{"user_id":"u"}})", {"QO_LOGIN", 200, "登陆失败", ""}},
+      {"code 1e-999", R"({"code":1e-999,"msg":"ok","data":{"user_id":"u"}})", {"QO_LOGIN", 200, "登陆失败", ""}},
+      {"code 1e10", R"({"code":1e10,"msg":"ok","data":{"user_id":"u"}})", {"QO_LOGIN", 200, "登陆失败", ""}},
       {"refused", R"({"code":40001,"msg":"令牌失效"})", {"QO_LOGIN", 40001, "令牌失效", ""}},
       {"success without data", R"({"code":0,"msg":"ok"})", {"QO_LOGIN", 200, "登陆失败", ""}},
   };
@@ -279,6 +283,78 @@ TEST_F(LoginTest, The360RealNameCheckRunsOncePerProcess) {
   QO_LOGIN();
   EXPECT_EQ(RecordedAnswers().size(), 2u);
   EXPECT_TRUE(Session().s360AuthDone);
+}
+
+// The game ends the session from inside an answer of QO_LOGIN: the login
+// stops there, with no timer armed and no report sent after the exit.
+TEST_F(LoginTest, NothingFollowsAnExitInsideTheGamesCallback) {
+  FakeRecord record;
+  ScopedLibrary launcher(FakeChannelPath(L"launcher360", L"360GameLauncher.dll"));
+  ScopedEnv refused(L"FAKE_QH_USERAUTHENTIC", L"0");
+  ScopedMainWindow window;
+  const struct {
+    int channel;
+    const char* insideAnswer;
+    std::vector<std::string> timeline;
+  } cases[] = {
+      {3, "QO_LOGIN", {"step 30", "user/login", "answer QO_LOGIN 0"}},
+      {1, "QO_LOGIN", {"step 30", "user/login", "answer QO_LOGIN 0"}},
+      // The 360 real-name check's quit request, answered by the game's exit.
+      {2, "QO_EXIT", {"step 30", "user/login", "answer QO_LOGIN 0", "answer QO_EXIT 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    ResetSessionForTest();
+    Session().sChannelID = c.channel;
+    StartRecordingAnswers();
+    CallInsideNextAnswer(c.insideAnswer, [] { QO_EXIT(); });
+    LogCapture log;
+    QO_LOGIN();
+    EXPECT_EQ(TestTimeline(), c.timeline);
+    EXPECT_FALSE(CurrentLoginTimer().armed);
+    EXPECT_FALSE(KillTimer(window.get(), SDK_TIMER_ID));
+    EXPECT_TRUE(platform_.Requests("role", "user_login").empty());
+    const auto lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QO_LOGIN: the game called QO_EXIT or QO_INIT from its callback, nothing more is done"),
+              lines.end());
+  }
+}
+
+// What the platform answers may carry credentials in any form a JSON reader
+// takes; none reaches the log in clear: not the raw answer, not its
+// unscrambled data, not the data handed to the game.
+TEST_F(LoginTest, NoLogLineShowsASecretOfTheAnswer) {
+  // data scrambled as the platform does it, so that it restores to plain
+  const auto scrambled = [](const std::string& plain) {
+    const std::string ts = "1700000000";
+    const std::string r = Base64UrlEncode(plain) + ts;
+    const size_t length = r.size(), quarter = length / 4;
+    size_t taken = 0;
+    for (size_t rest = length; rest > quarter; rest -= quarter) taken += quarter;
+    const std::string d = r.substr(taken) + r.substr(0, taken);
+    EXPECT_EQ(UnscrambleData(d, ts), plain);
+    return R"({"code":0,"msg":"ok","data":{"d":")" + d + R"(","ts":")" + ts + R"("}})";
+  };
+  const std::string answers[] = {
+      "{\"code\":0,\"msg\":\"ok\",\"data\":{\"user_id\":\"u1\",\"ticket\":\r\n\"S3CRET\"}}",
+      "{\"code\":0,\"msg\":\"ok\",\"data\":{\"user_id\":\"u1\",\"Sign\"\n :\t\"S3CRET\"}}",
+      R"({"code":0,"msg":"ok","data":{"user_id":"u1","token\u0000x":"S3CRET"}})",
+      R"({"code":0,"msg":"ok","data":{"user_id":"u1","ext":"{\"inner\":\"{\\\"token\\\":\\\"S3CRET\\\"}\"}"}})",
+      scrambled("{\"user_id\":\"u1\",\r\n\"openkey\"\r\n:\r\n\"S3CRET\"}"),
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    ResetSessionForTest();
+    StartRecordingAnswers();
+    platform_.Script("user", "login", {answer});
+    LogCapture log;
+    QO_LOGIN();
+    ASSERT_EQ(RecordedAnswers().at(0).code, 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("user/login raw response: "), std::string::npos);
+    EXPECT_EQ(text.find("S3CRET"), std::string::npos) << text;
+  }
 }
 
 TEST_F(LoginTest, LogsTheUserIdAndTheAutomaticReport) {

@@ -354,6 +354,7 @@ TEST_F(Pay360PageTest, MissingOrUnfitValuesPlaceNo360Order) {
     const char* name;
     std::string data;
     const char* logLine;  // nullptr: only the refusal of the record
+    const char* neverLogged = nullptr;  // the refused value's "set" line
   } cases[] = {
       {"no order id", Data(kFullExt, ""), "错误：在 JSON 数据中未找到 'order_id'。"},
       {"no amount", Data(R"("user_id":"u1","product_id":"p1")"), "错误：在 JSON 数据中未找到 'amount'。"},
@@ -362,16 +363,23 @@ TEST_F(Pay360PageTest, MissingOrUnfitValuesPlaceNo360Order) {
       {"amount beyond 32 bits", Data(R"("amount":3000000000,"user_id":"u1","product_id":"p1")"), nullptr},
       {"no user id", Data(R"("amount":5,"product_id":"p1")"), "错误：在 JSON 数据中未找到 'user_id'。"},
       {"no product id", Data(R"("amount":5,"user_id":"u1")"), "错误：在 JSON 数据中未找到 'product_id'。"},
+      {"order id too long for the record", Data(kFullExt, R"("order_id":")" + longId + R"(",)"),
+       "360 SDK: order id too long (40 characters, at most 39), not passed on", "订单 ID 设置成功。"},
       {"user id too long for the record", Data(R"("amount":5,"user_id":")" + longId + R"(","product_id":"p1")"),
-       "360 SDK: user id too long (40 characters, at most 39), not passed on"},
+       "360 SDK: user id too long (40 characters, at most 39), not passed on", "用户 ID 设置成功。"},
+      {"product id too long for the record", Data(R"("amount":5,"user_id":"u1","product_id":")" + longId + R"(")"),
+       "360 SDK: product id too long (40 characters, at most 39), not passed on", "商品 ID 设置成功。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
     Present(c.data.c_str());
+    const std::vector<std::string> logged = log.Lines();
     if (c.logLine != nullptr) {
-      const std::vector<std::string> logged = log.Lines();
       EXPECT_NE(std::find(logged.begin(), logged.end(), c.logLine), logged.end());
+    }
+    if (c.neverLogged != nullptr) {
+      EXPECT_EQ(std::find(logged.begin(), logged.end(), c.neverLogged), logged.end());
     }
   }
   EXPECT_THAT(record_.Lines(), IsEmpty());

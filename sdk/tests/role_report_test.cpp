@@ -192,6 +192,14 @@ TEST_F(RoleReportTest, XunleiWithoutItsLibraryAsksTheGameToQuitAndStillReports) 
   EXPECT_EQ(failed[1], "");
 }
 
+TEST_F(RoleReportTest, AGameThatExitsOnTheQuitRequestGetsNoReportAfterIt) {
+  Session().sChannelID = 3;
+  CallInsideNextAnswer("QO_EXIT", [] { QO_EXIT(); });
+  QO_UPLOAD_ROLE(RoleWithEvent("2").c_str());
+  EXPECT_EQ(RecordedAnswers(), (std::vector<GameAnswer>{{"QO_EXIT", 0, "退出游戏", ""}}));
+  EXPECT_TRUE(platform_.Requests("role", "add").empty());
+}
+
 TEST_F(RoleReportTest, IqiyiWithoutItsLibraryAnswersAFailureAndSendsNothing) {
   Session().sChannelID = 11;
   QO_UPLOAD_ROLE(RoleWithEvent("2").c_str());

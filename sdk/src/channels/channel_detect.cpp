@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "channels/game_engine.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
@@ -37,7 +38,7 @@ bool ConfigInCurrentFolder() { return FileExistsW(L"QOSdk_config.ini"); }
 
 ChannelID DetectChannel(std::string launchText) {
   SdkSession& session = Session();
-  WriteLog("cmdLine------" + launchText);
+  WriteLog("cmdLine------" + LogPrefix(launchText));
   session.sIsMicroClient = IsMicroClientText(launchText);
   WriteLog(std::string("sIsMicroClient: ") + (session.sIsMicroClient ? "true" : "false"));
 

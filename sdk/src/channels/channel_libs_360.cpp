@@ -145,6 +145,16 @@ bool FillSDK360PayOrder(const SDK360OrderFields& fields, SDK360PayOrder* order) 
                        order->wszProductDesc);
 }
 
+bool SDK360OrderIdFits(SDK360OrderId field, const std::string& id) {
+  SDK360PayOrder scratch{};
+  switch (field) {
+    case SDK360OrderId::kOrder: return CopyIntoField("order id", AnsiToWide(id), scratch.wszOrderId);
+    case SDK360OrderId::kUser: return CopyIntoField("user id", AnsiToWide(id), scratch.wszUserId);
+    case SDK360OrderId::kProduct: return CopyIntoField("product id", AnsiToWide(id), scratch.wszProductId);
+  }
+  return false;
+}
+
 void PrepareSDK360PayResponse(SDK360PayResponse* response) {
   std::memset(response, 0, sizeof *response);
   response->dwSize = sizeof(SDK360PayResponse);

@@ -122,6 +122,12 @@ struct SDK360OrderFields {
 };
 bool FillSDK360PayOrder(const SDK360OrderFields& fields, SDK360PayOrder* order);
 
+// Whether one id fits its field of the order record, checked as
+// FillSDK360PayOrder checks it (and its refusal logged alike), so a value is
+// reported as set only once it has passed.
+enum class SDK360OrderId { kOrder, kUser, kProduct };
+bool SDK360OrderIdFits(SDK360OrderId field, const std::string& id);
+
 // A cleared answer record of the right size.
 void PrepareSDK360PayResponse(SDK360PayResponse* response);
 

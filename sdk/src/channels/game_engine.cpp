@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 
 namespace {
 
@@ -132,13 +133,13 @@ GameEngineParams GetGameEngineParams() {
     WriteLog("游戏参数 exts 获取失败！！");
     return params;
   }
-  WriteLog("游戏参数 exts: " + params.exts);
+  WriteLog("游戏参数 exts: " + LogPrefix(params.exts));
 
   if (!ReadEngineParam(engine, "skey", &params.skey)) {
     WriteLog("游戏参数 skey 获取失败！！");
     return params;
   }
-  WriteLog("游戏参数 skey: " + params.skey);
+  WriteLog("游戏参数 skey: " + LogPrefix(params.skey));
   return params;
 }
 

@@ -1,6 +1,7 @@
 // The exports of this file: registering the game's callback, the channel name
 // and the Steam stubs.
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "exports/export_guard.h"
 #include "exports/msvc_string.h"
 #include "qonet.h"
@@ -23,7 +24,7 @@ extern "C" {
 QONET_API void RegisterCallback(GameCallback callback) { Session().sGameCallback = callback; }
 
 QONET_API const char* QO_GET_CHANNEL(void) {
-  GuardExport("QO_GET_CHANNEL", [] { WriteLog("QO_GET_CHANNEL: " + Session().sChannel); });
+  GuardExport("QO_GET_CHANNEL", [] { WriteLog("QO_GET_CHANNEL: " + LogPrefix(Session().sChannel)); });
   return Session().sChannel.c_str();
 }
 

@@ -11,6 +11,7 @@
 #include "platform_api/endpoints.h"
 #include "qonet.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/text_convert.h"
 
@@ -77,7 +78,7 @@ QONET_API void QO_REPORT_CHAT(const char* chatJson) {
       "QO_REPORT_CHAT",
       [&] {
         const std::string record = Utf8Argument(chatJson);
-        WriteLog("QO_REPORT_CHAT-----" + record);
+        WriteLog("QO_REPORT_CHAT-----" + LogPrefix(record));
         const SdkSession& session = Session();
         ChatRecordCheck check = CheckChatRecord(record, session.sIsLogined, session.sUserId);
         if (!check.failure.empty()) return answer(kSdkError, check.failure);
@@ -93,7 +94,7 @@ QONET_API void QO_UIC_FILTER(const char* text, int scene) {
       "QO_UIC_FILTER",
       [&] {
         const std::string utf8 = Utf8Argument(text);
-        WriteLog("QO_UIC_FILTER text=" + utf8 + " scene=" + std::to_string(scene));
+        WriteLog("QO_UIC_FILTER text=" + LogPrefix(utf8) + " scene=" + std::to_string(scene));
         if (utf8.empty()) return answer(kSdkError, L"敏感词过滤失败,text 不能为空");
         if (scene <= 0) return answer(kSdkError, L"敏感词过滤失败,scene 参数错误");
         CJsonPtr request = FilterRequest(utf8, scene);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/cjson_ptr.h"
+#include "text/json_integer.h"
 #include "text/query_json.h"
 
 namespace {
@@ -29,11 +30,12 @@ ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer) {
   CJsonPtr root(cJSON_Parse(answer.c_str()));
   if (!root) return result;
   const cJSON* code = cJSON_GetObjectItem(root.get(), "code");
-  // A code that is there but not a number cannot be read as success or as a
-  // refusal: "0" in quotes would otherwise pass as code 0.
-  if (code != nullptr && !cJSON_IsNumber(code)) return result;
+  // A code that is there but not a 32-bit integer cannot be read as success
+  // or as a refusal: "0" in quotes or 0.9 would otherwise pass as code 0.
+  const std::optional<int32_t> number = Int32Value(code);
+  if (code != nullptr && !number) return result;
   result.readable = true;
-  result.code = code != nullptr ? code->valueint : -1;
+  result.code = code != nullptr ? *number : -1;
   const char* msg = cJSON_GetStringValue(cJSON_GetObjectItem(root.get(), "msg"));
   result.msg = msg != nullptr ? msg : "";
   if (const cJSON* data = cJSON_GetObjectItem(root.get(), "data")) result.data = CJsonText(data);

@@ -18,7 +18,7 @@ struct ChatFamilyAnswer {
 };
 
 // Not JSON (also the empty answer of a failed transfer), or a "code" that is
-// not a number: not readable. A number is read as an integer.
+// not a whole number within 32 bits: not readable.
 ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer);
 
 // The chat record's checks in their order. On success `record` holds the

@@ -13,10 +13,12 @@
 #include "flows/login_timer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
+#include "flows/session_watch.h"
 #include "popup_library/popup_library.h"
 #include "qonet.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
 #include "text/utf8.h"
@@ -29,7 +31,7 @@ void ReportLogout() {
   SdkSession& s = Session();
   if (s.sIsLogined && !s.sLastRoleInfo.empty()) {
     const std::string role = buildAutoRoleInfo("5", s.sLastRoleInfo, s.sUserId);
-    WriteLog("QO_EXIT: 自动上报 event_type=5 -----" + role);
+    WriteLog("QO_EXIT: 自动上报 event_type=5 -----" + LogPrefix(role));
     UploadRoleInternally(role);
   } else {
     WriteLog(std::string("QO_EXIT: 跳过自动上报 event_type=5, sIsLogined=") + TrueFalse(s.sIsLogined) +
@@ -110,9 +112,14 @@ void ReleaseChannel() {
 extern "C" {
 
 // Each stage runs even when an earlier one failed: the game ends after this.
+// A QO_EXIT or QO_INIT the game calls from the logout report's answer has
+// done (or undone) the rest.
 QONET_API void QO_EXIT(void) {
+  BeginNewSession();
+  const SessionWatch session;
   GuardExport("QO_EXIT", [] { WriteLog("--------------------------------QO_EXIT"); });
   GuardExport("QO_EXIT", ReportLogout);
+  if (GuardExportOr("QO_EXIT", false, [&] { return session.Ended("QO_EXIT"); })) return;
   GuardExport("QO_EXIT", ClosePopups);
   GuardExport("QO_EXIT", ReleaseChannel);
 }

@@ -10,6 +10,7 @@
 #include "flows/init_answers.h"
 #include "flows/init_channel_start.h"
 #include "flows/init_rules.h"
+#include "flows/session_watch.h"
 #include "hall/hall_link.h"
 #include "platform_api/api_client.h"
 #include "platform_api/common_params.h"
@@ -19,6 +20,7 @@
 #include "platform_api/tokens.h"
 #include "qonet.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
 #include "text/launch_text.h"
@@ -38,7 +40,7 @@ std::string Start360PluChannel() {
     return {};
   }
   const std::string pairs = CommaToAmp(params.exts);
-  WriteLog("游戏参数 exts: " + pairs);
+  WriteLog("游戏参数 exts: " + LogPrefix(pairs));
   Session().sChannelData = ChangeServerIdKey(pairs, kGame360PluServerIdKey);
   return params.skey;
 }
@@ -146,26 +148,29 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId) {
 
   if (const auto base = BindPhoneUrlBase(answerData)) {
     session.sBindPhoneUrl = BindPhoneUrl(*base, session.sUserId, session.sGameId, session.sPfGameId, session.sPackageId);
-    WriteLog("user_bind_phone_url-----" + session.sBindPhoneUrl);
+    WriteLog("user_bind_phone_url-----" + LogPrefix(session.sBindPhoneUrl));
   }
   session.sInitResultW = Utf8ToWide(printed.text);
   initCallBack(0, kInitSucceeded, session.sInitResultW, Utf8ToWide(session.sChannel));
 }
 
 void RunInit(const wchar_t* launchTextW) {
+  BeginNewSession();
+  const SessionWatch watch;
   SdkSession& session = Session();
   const std::string received = WideCStrToUtf8(launchTextW);
-  WriteLog("QO_INIT----strtemp----:" + received);
+  WriteLog("QO_INIT----strtemp----:" + LogPrefix(received));
   const std::string launchText = removeNULCharacters(received);
 
   const ChannelID channel = DetectChannel(launchText);
-  WriteLog("QO_INIT----removeNULCharacters----:" + launchText);
+  WriteLog("QO_INIT----removeNULCharacters----:" + LogPrefix(launchText));
   WriteLog("sChannelID--------:  " + std::to_string(channel));
 
   std::string serverId;
   if (channel == Game360PLUChannelID) serverId = Start360PluChannel();
   if (!BuildChannelData(channel, launchText)) return;
-  WriteLog("sChannelData--------:" + session.sChannelData);
+  if (watch.Ended("QO_INIT")) return;  // a quit request or the configuration error went first
+  WriteLog("sChannelData--------:" + LogPrefix(session.sChannelData));
   FillSessionFields(channel);
 
   std::unique_ptr<char[]> common{GetCommonParams()};
@@ -175,7 +180,7 @@ void RunInit(const wchar_t* launchTextW) {
     return;
   }
   const std::string request = common.get();
-  WriteLog("payload------1111--:" + request);
+  WriteLog("payload------1111--:" + LogPrefix(request));
   ReportSdkStep("10");
   CJsonPtr params{QueryToJson(request)};
   const InitAnswer answer = ReadInitAnswer(ApiClient("init", "index", params.get()));
@@ -185,7 +190,7 @@ void RunInit(const wchar_t* launchTextW) {
     return;
   }
   if (answer.kind == InitAnswer::Kind::kRefused) {
-    WriteLog(answer.msg);
+    WriteLog(LogPrefix(answer.msg));
     AnswerInit(answer.code, Utf8ToWideChecked(answer.msg).c_str());
     return;
   }

@@ -11,6 +11,7 @@
 #include "flows/init_answers.h"
 #include "flows/init_rules.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
 #include "text/launch_text.h"
@@ -69,8 +70,8 @@ void StartXunleiChannel(const std::string& launchText) {
 
   HMODULE library = LoadXLGameLauncherDll();
   if (library == nullptr) return;
-  WriteLog("XL_Report----3----:" + session.sXlGameId);
-  WriteLog("XL_Report----4----:" + session.sXlUserId);
+  WriteLog("XL_Report----3----:" + LogPrefix(session.sXlGameId));
+  WriteLog("XL_Report----4----:" + LogPrefix(session.sXlUserId));
   XlReport(library, session.sXlGameId.c_str(), session.sXlUserId.c_str(), 3, nullptr);
   XlReport(library, session.sXlGameId.c_str(), session.sXlUserId.c_str(), 4, nullptr);
   const auto result =
@@ -110,7 +111,8 @@ bool StartIqiyiChannel(const std::string& launchText) {
     launch.gameId = params.get("game_id");
     launch.sign = params.get("sign");
     launch.serverId = params.get("server_id");
-    WriteLog("iQiyi PC: user_id=" + launch.userId + " game_id=" + launch.gameId + " server_id=" + launch.serverId);
+    WriteLog("iQiyi PC: user_id=" + LogPrefix(launch.userId) + " game_id=" + LogPrefix(launch.gameId) +
+             " server_id=" + LogPrefix(launch.serverId));
 
     const std::wstring configFile = ConfigFileBesideProgram(ProgramFileName());
     WriteLog("iQiyi PC: ini path=" + WStringToUtf8(configFile));

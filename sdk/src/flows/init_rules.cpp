@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "session/log_prefix.h"
 #include "text/jwt.h"
 #include "text/json_integer.h"
 #include "text/loose_json.h"
@@ -97,11 +98,11 @@ FeihuoValues ReadFeihuoValues(const std::string& launchText, const InitLogSink& 
     const size_t jsonStart = launchText.find('{', keyAt);
     log("Feihuo PC: jsonStart=" + PositionText(jsonStart));
     if (jsonStart != std::string::npos) parameters = ExtractBraceBlock(launchText, jsonStart);
-    log("Feihuo PC: parametersJson len=" + PositionText(parameters.size()) + " raw:" + parameters);
+    log("Feihuo PC: parametersJson len=" + PositionText(parameters.size()) + " raw:" + LogPrefix(parameters));
   }
   if (!parameters.empty()) {
     const std::string fixed = FixJsonQuotes(parameters);
-    log("Feihuo PC: parsedJson len=" + PositionText(fixed.size()) + " result:" + fixed);
+    log("Feihuo PC: parsedJson len=" + PositionText(fixed.size()) + " result:" + LogPrefix(fixed));
     if (fixed.empty()) {
       log("Feihuo PC: failed to fix or parse JSON");
     } else if (CJsonPtr root{cJSON_Parse(fixed.c_str())}; root == nullptr) {
@@ -117,7 +118,7 @@ FeihuoValues ReadFeihuoValues(const std::string& launchText, const InitLogSink& 
       if (const cJSON* item = cJSON_GetObjectItem(root.get(), "sign")) values.sign = TextOnly(item);
     }
   }
-  log("Feihuo PC: uid=" + values.uid + " token=" + values.token + " sid=" + values.sid);
+  log("Feihuo PC: uid=" + LogPrefix(values.uid) + " token=" + LogPrefix(values.token) + " sid=" + LogPrefix(values.sid));
   return values;
 }
 
@@ -184,9 +185,9 @@ AntiAddictionDecision DecideAntiAddiction(int32_t initResult, int localHour) {
 InitAnswer ReadInitAnswer(const std::string& answerText) {
   InitAnswer answer;
   answer.root.reset(cJSON_Parse(answerText.c_str()));
-  const cJSON* code = cJSON_GetObjectItem(answer.root.get(), "code");
-  if (!cJSON_IsNumber(code)) return answer;
-  answer.code = code->valueint;
+  const std::optional<int32_t> code = Int32Value(cJSON_GetObjectItem(answer.root.get(), "code"));
+  if (!code) return answer;
+  answer.code = *code;
   if (answer.code != 0) {
     answer.kind = InitAnswer::Kind::kRefused;
     answer.msg = TextOnly(cJSON_GetObjectItem(answer.root.get(), "msg"));

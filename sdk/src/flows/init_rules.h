@@ -92,7 +92,7 @@ AntiAddictionDecision DecideAntiAddiction(int32_t initResult, int localHour);
 
 struct InitAnswer {
   enum class Kind {
-    kUnreadable,  // not JSON, empty, no numeric "code", or a success without object "data"
+    kUnreadable,  // not JSON, empty, no 32-bit integer "code", or a success without object "data"
     kRefused,     // "code" is not 0
     kSucceeded,
   };

@@ -15,12 +15,14 @@
 #include "flows/platform_answer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
+#include "flows/session_watch.h"
 #include "platform_api/api_client.h"
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
 #include "platform_api/step_report.h"
 #include "qonet.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "session/system_clock.h"
 #include "session/system_helpers.h"
@@ -60,15 +62,18 @@ void Login(AnswerOnce& answer) {
   }
   if (outcome.userId) {
     s.sUserId = *outcome.userId;
-    WriteLog("QO_LOGIN: user_id from response=" + s.sUserId);
+    WriteLog("QO_LOGIN: user_id from response=" + LogPrefix(s.sUserId));
   }
   s.sIsLogined = true;
+  const SessionWatch session;
   answer(0, Utf8ToWide(outcome.msg), Utf8ToWide(outcome.data));
+  if (session.Ended("QO_LOGIN")) return;
 
   onLoginSuccess(s.sChannelData);
+  if (session.Ended("QO_LOGIN")) return;  // the 360 check's quit request
   ReportSdkStep("40");
   const std::string role = buildAutoRoleInfo("1", "", s.sUserId);
-  WriteLog("QO_LOGIN: 自动上报 event_type=1 -----" + role);
+  WriteLog("QO_LOGIN: 自动上报 event_type=1 -----" + LogPrefix(role));
   UploadRoleInternally(role);
 }
 

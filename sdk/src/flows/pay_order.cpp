@@ -14,6 +14,7 @@
 #include "platform_api/step_report.h"
 #include "qonet.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
 #include "text/query_json.h"
@@ -44,7 +45,7 @@ std::string CommonRequestText() {
 
 void PlaceOrder(const char* orderText, PayProgress& progress) {
   const std::string text = EnsureUtf8(orderText != nullptr ? orderText : "");
-  WriteLog("QO_PAY-----" + text);
+  WriteLog("QO_PAY-----" + LogPrefix(text));
   if (text.empty()) return progress.Fail(200, kPayEmptyOrder);
   if (!IsJsonObjectText(text)) return progress.Fail(200, kPayNotAnObject);
   SdkSession& session = Session();
@@ -76,7 +77,7 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
       break;
   }
   WriteLog("--------------------------------");
-  WriteLog(JsonToQuery(made.data));
+  WriteLog(LogPrefix(JsonToQuery(made.data)));
   ReportSdkStep("60");
   CJsonPtr channelData(QueryToJson(session.sChannelData));
   progress.StartPresenting();

@@ -190,7 +190,7 @@ void PresentGame360RgPay(const cJSON* params, const cJSON* data, const std::stri
   SDK360OrderFields fields;
 
   const auto orderId = OrderText(data, "order_id", "orderId: ");
-  if (!orderId) return;
+  if (!orderId || !SDK360OrderIdFits(SDK360OrderId::kOrder, *orderId)) return;
   fields.orderId = *orderId;
   WriteLog("订单 ID 设置成功。");
 
@@ -221,12 +221,12 @@ void PresentGame360RgPay(const cJSON* params, const cJSON* data, const std::stri
   WriteLog("订单创建时间设置成功。");
 
   const auto userId = OrderText(params, "user_id", "userId: ");
-  if (!userId) return;
+  if (!userId || !SDK360OrderIdFits(SDK360OrderId::kUser, *userId)) return;
   fields.userId = *userId;
   WriteLog("用户 ID 设置成功。");
 
   const auto productId = OrderText(params, "product_id", "productId: ");
-  if (!productId) return;
+  if (!productId || !SDK360OrderIdFits(SDK360OrderId::kProduct, *productId)) return;
   fields.productId = *productId;
   WriteLog("商品 ID 设置成功。");
 

@@ -1,5 +1,6 @@
 // Reading an answer of the platform API the same way in every flow (no Windows
-// call): an answer counts only when it is JSON with a numeric "code".
+// call): an answer counts only when it is JSON with a "code" that is a whole
+// number within 32 bits.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "text/cjson_ptr.h"
 
 struct PlatformAnswer {
-  bool readable = false;      // JSON object with a numeric "code"
+  bool readable = false;      // JSON object with a 32-bit integer "code"
   int32_t code = 0;           // its integer value
   std::string msg;            // "msg" when it is a string, else empty (UTF-8)
   CJsonPtr root;              // the parsed answer

@@ -9,6 +9,7 @@
 #include "qonet.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "text/text_convert.h"
 
 #ifndef QONET_DEFAULT_PRIVILEGE_HOST
@@ -35,7 +36,7 @@ QONET_API void QO_OPENDWK_DLG(const char* key, int width, int height) {
     if (const CloseAllWindowFn closeAll = PopupCloseAllEntry(LoadPopupLibrary())) closeAll();
     if (key == nullptr || *key == '\0') return WriteLog("QO_OPENDWK_DLG, EMPTY msg!");
     const wchar_t* caption = PrivilegePageCaption(key);
-    if (caption == nullptr) return WriteLog(std::string("QO_OPENDWK_DLG, INVALID msg:") + key);
+    if (caption == nullptr) return WriteLog("QO_OPENDWK_DLG, INVALID msg:" + LogPrefix(key));
     const std::wstring command = PrivilegeDialogCommand(caption, width, height, key, PrivilegePageHost());
     WriteLog("QO_OPENDWK_DLG, ShellExecute:" + WStringToUtf8(command));
     OpenHallDialogCommand(command);

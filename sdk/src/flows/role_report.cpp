@@ -13,11 +13,13 @@
 #include "flows/answer_once.h"
 #include "flows/platform_answer.h"
 #include "flows/role_rules.h"
+#include "flows/session_watch.h"
 #include "platform_api/api_client.h"
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
 #include "qonet.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
 #include "text/text_convert.h"
@@ -46,7 +48,7 @@ void XunleiSideCalls(const cJSON* sent) {
   if (ChannelEntry<XL_PlayGameFn>(library, "XL_PlayGame") != nullptr && eventType == "1") {
     const std::string serverId = RoleValueText(sent, "server_id");
     WriteLog("XL_PlayGame--------:" + s.sXlGameId);
-    WriteLog("XL_PlayGame--------:" + serverId);
+    WriteLog("XL_PlayGame--------:" + LogPrefix(serverId));
     WriteLog("XL_PlayGame--------:" + s.sXlUserId);
     XlPlayGame(library, s.sXlGameId.c_str(), serverId.c_str(), s.sXlUserId.c_str());
   }
@@ -55,7 +57,7 @@ void XunleiSideCalls(const cJSON* sent) {
     const int32_t actionType = eventType == "3" ? 2 : 1;
     const std::string params = XlReportParams(sent);
     WriteLog("XL_Report---actionType-----:" + std::to_string(actionType));
-    WriteLog("XL_Report---params-----:" + params);
+    WriteLog("XL_Report---params-----:" + LogPrefix(params));
     WriteLog("XL_Report--------:" + s.sXlUserId);
     XlReport(library, s.sXlGameId.c_str(), s.sXlUserId.c_str(), actionType, params.c_str());
   }
@@ -81,7 +83,7 @@ bool IqiyiSideCalls(const cJSON* sent, AnswerOnce& answer) {
 void UploadRole(const char* argument, AnswerOnce& answer) {
   SdkSession& s = Session();
   const std::string text = EnsureUtf8(argument != nullptr ? argument : "");
-  WriteLog("QO_UPLOAD_ROLE-----" + text);
+  WriteLog("QO_UPLOAD_ROLE-----" + LogPrefix(text));
 
   RoleCheck check = CheckRoleReport(text, s.sInternalReport, s.sUserId);
   if (check.outcome == RoleCheck::Outcome::kIntercepted) {
@@ -96,7 +98,11 @@ void UploadRole(const char* argument, AnswerOnce& answer) {
   std::unique_ptr<char[]> common(GetCommonParams());
   const std::string commonText = common ? common.get() : "";
 
-  if (s.sChannelID == kXunleiChannel) XunleiSideCalls(check.sent.get());
+  if (s.sChannelID == kXunleiChannel) {
+    const SessionWatch session;
+    XunleiSideCalls(check.sent.get());  // may ask the game to quit
+    if (session.Ended("QO_UPLOAD_ROLE")) return;
+  }
   if (s.sChannelID == kIqiyiChannel && !IqiyiSideCalls(check.sent.get(), answer)) return;
 
   const long eventType = check.eventType;

@@ -124,8 +124,8 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
 
 void startHallWebSocket(std::string openid, std::string port) {
   try {
-    WriteLog("openid-----" + openid);
-    WriteLog("port-----" + port);
+    WriteLog("openid-----" + LogPrefix(openid));
+    WriteLog("port-----" + LogPrefix(port));
     const auto portNumber = ReadHallPort(port);
     if (openid.empty() || !portNumber) {
       WriteLog("startHallWebSocket-----no valid id and port, the hall link is not started");

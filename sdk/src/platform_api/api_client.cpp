@@ -10,6 +10,8 @@
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "text/cjson_ptr.h"
+#include "text/json_integer.h"
+#include "text/json_member_text.h"
 #include "text/query_json.h"
 
 #ifndef QONET_DEFAULT_API_URL
@@ -89,6 +91,24 @@ void RestoreScrambledData(cJSON* answer, const std::string& tag) {
   if (cJSON* parsed = cJSON_Parse(plain.c_str())) cJSON_ReplaceItemInObject(answer, "data", parsed);
 }
 
+// The answer's code must be a whole number within 32 bits as the platform
+// wrote it. Once parsed (and printed again for the caller) 1e-999 would be 0
+// and 0.9 or 1e10 would be read after rounding, so such a code goes on as
+// text, which every caller takes for an unreadable answer.
+void SetAsideUnreadableCode(cJSON* answer, const std::string& text, const std::string& tag) {
+  const cJSON* code = cJSON_GetObjectItem(answer, "code");
+  if (!cJSON_IsNumber(code)) return;
+  size_t index = 0;
+  for (const cJSON* member = answer->child; member != code; member = member->next) ++index;
+  const std::optional<std::string_view> written = RootMemberText(text.c_str(), index);
+  if (written && Int32FromNumberText(*written)) return;
+  const std::string shown = written ? std::string(*written) : std::string();
+  WriteLog(tag + " code is not a 32-bit integer: " + LogPrefix(shown));
+  // The first member of that name, so code is the one replaced.
+  const std::string name = code->string;
+  cJSON_ReplaceItemInObjectCaseSensitive(answer, name.c_str(), cJSON_CreateString(shown.c_str()));
+}
+
 }  // namespace
 
 std::string& GetCommonParamsCache() {
@@ -150,6 +170,7 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
 
   CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));
   if (!parsed) return answer;
+  SetAsideUnreadableCode(parsed.get(), answer, tag);
   RestoreScrambledData(parsed.get(), tag);
   return CJsonText(parsed.get());
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "channels/channel_rules.h"
 #include "session/log_mask.h"
 #include "session/session.h"
 #include "text/text_convert.h"
@@ -21,6 +22,14 @@ bool HasCjkIdeograph(const wchar_t* text) {
     if (*p >= 0x4E00 && *p <= 0x9FAF) return true;
   }
   return false;
+}
+
+// On the 360 game engine's channel the game data's server_id is the engine's
+// skey, a credential; on every other channel a server id is an ordinary id.
+const std::vector<std::string_view>& SecretKeysOfThisChannel() {
+  static const std::vector<std::string_view> engine = {"server_id"};
+  static const std::vector<std::string_view> none;
+  return Session().sChannelID == Game360PLUChannelID ? engine : none;
 }
 
 }  // namespace
@@ -39,7 +48,7 @@ bool DebugLogEnabled() { return Session().sDebugEnabled; }
 
 void WriteLog(const std::string& message) {
   if (!Session().sDebugEnabled) return;
-  const std::string line = MaskSecrets(message);
+  const std::string line = MaskSecrets(message, SecretKeysOfThisChannel());
   // Opened by the wide path, so folders outside the ANSI code page work too.
   const std::filesystem::path path(Utf8ToWide(GetLogFilePath()));
 

@@ -1,5 +1,6 @@
 // The debug log qosdk.log: one UTF-8 line per call, only when the debug switch
-// is on. Secret values are masked before a line is written.
+// is on. Secret values are masked before a line is written (on the 360 game
+// engine's channel also "server_id", the engine's skey).
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,6 @@
 #include "session/log_mask.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +15,10 @@ constexpr std::array<std::string_view, 14> kSecretKeys = {
 
 constexpr std::string_view kMask = "***";
 
+// Levels of JSON escaping read below the line itself (each level's reading
+// also sees one more level of escapes and one of percent-encoding).
+constexpr int kNestingLevels = 8;
+
 // How a character is written in the line: as itself, as a JSON escape
 // (\" \\ \/ \t \n \r \u00XX) or percent-encoded (%XX).
 enum Level : uint8_t { kRaw, kEscaped, kPercent };
@@ -26,6 +31,12 @@ struct Unit {
   uint8_t width;  // bytes it takes in the line
   uint32_t begin;
   size_t end() const { return size_t{begin} + width; }
+};
+
+// Bytes [begin, end) of a text.
+struct Span {
+  uint32_t begin;
+  uint32_t end;
 };
 
 Unit MakeUnit(char c, Level level, size_t begin, size_t width) {
@@ -82,55 +93,110 @@ bool IsNameChar(char c) {
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
+// Inside an unquoted value: the blanks it may run on past.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Between a name, its = or : and the value: what a reader skips there. cJSON
+// skips every byte from 1 to 32 (JSON's own blank, tab, CR and LF among them).
+bool IsGap(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u != 0 && u <= 0x20;
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsSecretKey(const std::string& folded) {
-  for (std::string_view key : kSecretKeys) {
-    if (folded == key) return true;
-  }
-  return false;
-}
-
-class Masker {
+// Finds the values of secret keys in one text; the spans are bytes of that text.
+class ValueFinder {
  public:
-  explicit Masker(const std::string& line) : line_(line), u_(ReadUnits(line)) {}
+  ValueFinder(const std::string& text, const std::vector<std::string_view>& moreKeys)
+      : u_(ReadUnits(text)), moreKeys_(moreKeys) {}
 
-  std::string Run() {
-    out_.reserve(line_.size());
+  std::vector<Span> Find() {
     size_t k = 0;
     while (k < u_.size()) {
       if (!IsNameChar(u_[k].c) || (k > 0 && IsNameChar(u_[k - 1].c))) {
         ++k;
         continue;
       }
+      const size_t start = k;
       std::string name;
-      size_t end = k;
-      while (end < u_.size() && IsNameChar(u_[end].c)) name += Lower(u_[end++].c);
-      k = end;
-      if (IsSecretKey(name)) k = MaskValueAfterKey(k);
+      while (k < u_.size() && IsNameChar(u_[k].c)) name += Lower(u_[k++].c);
+      if (!IsSecretKey(name)) continue;
+      // A reader's names end at a NUL: to cJSON "token\u0000x" is token. The
+      // rest of such a name is scanned on as any text (it may hold pairs).
+      if (k < u_.size() && u_[k].c == '\0') {
+        const size_t end = NameEnd(start, k);
+        if (end != k) MaskValueAfterKey(end);
+        continue;
+      }
+      k = MaskValueAfterKey(k);
     }
-    out_.append(line_, copied_, std::string::npos);
-    return out_;
+    return std::move(spans_);
   }
 
  private:
-  size_t SkipBlanks(size_t k) const {
-    while (k < u_.size() && IsBlank(u_[k].c)) ++k;
+  bool IsSecretKey(const std::string& folded) const {
+    for (std::string_view key : kSecretKeys) {
+      if (folded == key) return true;
+    }
+    for (std::string_view key : moreKeys_) {
+      if (folded == key) return true;
+    }
+    return false;
+  }
+
+  size_t SkipGaps(size_t k) const {
+    while (k < u_.size() && IsGap(u_[k].c)) ++k;
     return k;
   }
 
   bool IsQuote(size_t k) const { return k < u_.size() && u_[k].c == '"'; }
 
-  // After a key name: optional closing quote, blanks, = or :, blanks, value.
+  // The rest of a name after its NUL (at k): up to the quote that closes a
+  // quoted name, else up to the = or : of a pair (a pair reader's key runs to
+  // it). k itself when there is no such end: then it was no name, and the
+  // scan goes on right after it.
+  size_t NameEnd(size_t start, size_t k) {
+    size_t end;
+    if (start > 0 && u_[start - 1].c == '"') {
+      const Level level = u_[start - 1].level;
+      end = nameQuote_[level].Find(k, [&](size_t from) { return QuotedEnd(from, level); });
+    } else {
+      end = pairStop_.Find(k, [&](size_t from) {
+        while (from < u_.size() && u_[from].c != '=' && u_[from].c != ':' && u_[from].c != '&' && u_[from].c != ',') {
+          ++from;
+        }
+        return from;
+      });
+      if (end < u_.size() && (u_[end].c == '&' || u_[end].c == ',')) end = u_.size();
+    }
+    return end < u_.size() ? end : k;
+  }
+
+  // The first unit at or after a position that a search stops at: a later
+  // search from inside the span already searched has the same answer, so
+  // many NULs in one line cost one pass, not one each.
+  struct NextStop {
+    size_t from = SIZE_MAX;
+    size_t stop = 0;
+    template <typename Search>
+    size_t Find(size_t k, Search&& search) {
+      if (from > k || k > stop) {
+        from = k;
+        stop = search(k);
+      }
+      return stop;
+    }
+  };
+
+  // After a key name: optional closing quote, gaps, = or :, gaps, value.
   // Returns where scanning goes on.
   size_t MaskValueAfterKey(size_t k) {
     if (IsQuote(k)) ++k;
-    k = SkipBlanks(k);
+    k = SkipGaps(k);
     if (k >= u_.size() || (u_[k].c != '=' && u_[k].c != ':')) return k;
     const Level separator = u_[k].level;
-    k = SkipBlanks(k + 1);
+    k = SkipGaps(k + 1);
     if (k >= u_.size()) return k;
 
     size_t begin = k, end;
@@ -142,11 +208,7 @@ class Masker {
     } else {
       end = PlainEnd(k, separator);
     }
-    if (end > begin) {
-      out_.append(line_, copied_, u_[begin].begin - copied_);
-      out_.append(kMask);
-      copied_ = u_[end - 1].end();
-    }
+    if (end > begin) spans_.push_back(Span{u_[begin].begin, static_cast<uint32_t>(u_[end - 1].end())});
     return end;
   }
 
@@ -177,7 +239,7 @@ class Masker {
     size_t j = k;
     while (j < u_.size() && IsNameChar(u_[j].c)) ++j;
     if (j == k) return false;
-    j = SkipBlanks(j);
+    j = SkipGaps(j);
     return j < u_.size() && (u_[j].c == '=' || u_[j].c == ':');
   }
 
@@ -196,7 +258,8 @@ class Masker {
         }
       }
       if (IsBlank(unit.c)) {
-        const size_t next = SkipBlanks(k);
+        size_t next = k;
+        while (next < u_.size() && IsBlank(u_[next].c)) ++next;
         if (next >= u_.size() || StartsPairOrSwitch(next)) return k;
         k = next;
         continue;
@@ -206,16 +269,118 @@ class Masker {
     return k;
   }
 
-  const std::string& line_;
   std::vector<Unit> u_;
-  std::string out_;
-  size_t copied_ = 0;  // line_[0, copied_) is in out_ (masked where needed)
+  const std::vector<std::string_view>& moreKeys_;
+  std::vector<Span> spans_;
+  NextStop nameQuote_[3];  // by the level the name's opening quote is written at
+  NextStop pairStop_;
 };
+
+// A text with one more level of JSON escapes decoded, and for each of its bytes
+// the bytes of the line it was read from.
+struct DecodedLevel {
+  std::string text;
+  std::vector<Span> origin;
+};
+
+void AppendUtf8(uint32_t code, std::string& out) {
+  if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;  // half a pair: no character of its own
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// False when the text holds no escape (nothing deeper to read).
+bool DecodeOneLevel(const std::string& text, const std::vector<Span>& origin, DecodedLevel& out) {
+  auto from = [&](size_t begin, size_t width) {
+    if (origin.empty()) return Span{static_cast<uint32_t>(begin), static_cast<uint32_t>(begin + width)};
+    return Span{origin[begin].begin, origin[begin + width - 1].end};
+  };
+  out.text.clear();
+  out.origin.clear();
+  bool decoded = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t before = out.text.size();
+    size_t width = 1;
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      width = 2;
+      switch (text[i + 1]) {
+        case '"': case '\\': case '/': out.text += text[i + 1]; break;
+        case 'b': out.text += '\b'; break;
+        case 'f': out.text += '\f'; break;
+        case 'n': out.text += '\n'; break;
+        case 'r': out.text += '\r'; break;
+        case 't': out.text += '\t'; break;
+        case 'u':
+          if (i + 5 < text.size() && HexValue(text[i + 2]) >= 0 && HexValue(text[i + 3]) >= 0 &&
+              HexValue(text[i + 4]) >= 0 && HexValue(text[i + 5]) >= 0) {
+            AppendUtf8(static_cast<uint32_t>((HexValue(text[i + 2]) << 12) | (HexValue(text[i + 3]) << 8) |
+                                             (HexValue(text[i + 4]) << 4) | HexValue(text[i + 5])),
+                       out.text);
+            width = 6;
+            break;
+          }
+          [[fallthrough]];
+        default:
+          width = 1;  // not an escape: the backslash stands for itself
+          break;
+      }
+    }
+    if (out.text.size() == before) {
+      out.text += text[i];
+    } else {
+      decoded = true;
+    }
+    out.origin.resize(out.text.size(), from(i, width));
+    i += width;
+  }
+  return decoded;
+}
 
 }  // namespace
 
-std::string MaskSecrets(const std::string& line) {
+std::string MaskSecrets(const std::string& line, const std::vector<std::string_view>& moreKeys) {
   // Positions are kept in 32 bits; no log line comes near that.
   if (line.size() > UINT32_MAX / 2) return std::string(kMask);
-  return Masker(line).Run();
+
+  std::vector<Span> spans = ValueFinder(line, moreKeys).Find();
+  // JSON nested in strings: each level's reading adds what it finds (only
+  // more gets masked), in the line's own bytes.
+  DecodedLevel level;
+  DecodedLevel deeper;
+  const std::string* text = &line;
+  for (int n = 0; n < kNestingLevels && text->find('\\') != std::string::npos; ++n) {
+    if (!DecodeOneLevel(*text, level.origin, deeper)) break;
+    for (const Span found : ValueFinder(deeper.text, moreKeys).Find()) {
+      spans.push_back(Span{deeper.origin[found.begin].begin, deeper.origin[found.end - 1].end});
+    }
+    std::swap(level, deeper);
+    text = &level.text;
+  }
+  if (spans.empty()) return line;
+
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+  std::string out;
+  out.reserve(line.size());
+  size_t copied = 0;  // line[0, copied) is in out
+  for (size_t i = 0; i < spans.size();) {
+    Span merged = spans[i++];
+    // Overlapping and touching values become one mask.
+    while (i < spans.size() && spans[i].begin <= merged.end) merged.end = std::max(merged.end, spans[i++].end);
+    out.append(line, copied, merged.begin - copied);
+    out.append(kMask);
+    copied = merged.end;
+  }
+  out.append(line, copied, std::string::npos);
+  return out;
 }
+
+std::string MaskSecrets(const std::string& line) { return MaskSecrets(line, {}); }

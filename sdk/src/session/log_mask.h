@@ -1,13 +1,23 @@
 // Hides the values of secret keys in a log line (no Windows call). Recognised
 // forms: k=v (pairs and --switches), "k":"v" (JSON, also \"k\":\"v\" inside an
-// escaped JSON text), k:v; blanks may stand around the = or :. Keys match in
-// any letter case, and also when written with JSON escapes ("\u0074oken") or
-// percent-encoded (pairs inside an encoded value: ext=a%3D1%26sign%3Dabc).
-// The key must stand alone (not the tail of a longer name); its whole value
-// becomes "***" (an unquoted value runs on past blanks until the next pair or
-// switch), everything else is kept.
+// escaped JSON text), k:v. Around the = or : and before the value may stand
+// whatever a JSON reader skips there (blanks, tabs, line breaks, any control
+// character). Keys match as the library's readers compare names: in any letter
+// case, also when written with JSON escapes ("\u0074oken") or percent-encoded
+// (pairs inside an encoded value: ext=a%3D1%26sign%3Dabc), and up to a NUL
+// ("token\u0000x" is token to cJSON). JSON text nested in strings is read at
+// every level of escaping, down to a fixed depth. The key must stand alone
+// (not the tail of a longer name); its whole value becomes "***" (an unquoted
+// value runs on past blanks until the next pair or switch), everything else is
+// kept.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 std::string MaskSecrets(const std::string& line);
+
+// The same, with keys that are secret only in some sessions (lower case)
+// masked as well.
+std::string MaskSecrets(const std::string& line, const std::vector<std::string_view>& moreKeys);

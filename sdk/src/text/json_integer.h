@@ -1,8 +1,12 @@
 // Whole numbers of JSON answers and launch parameters as decimal text, without
-// cutting them to 32 bits (no Windows call).
+// cutting them to 32 bits, and the 32-bit integers an answer's code must be
+// (no Windows call).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cJSON.h"
 
@@ -12,3 +16,12 @@ std::string IntegerText(double value);
 
 // IntegerText of a number item; "" for anything else (NULL included).
 std::string JsonIntegerText(const cJSON* item);
+
+// A number item whose value is a whole number within 32 bits; nothing for any
+// other item (0.9 and 1e10 included: no rounding, no saturation).
+std::optional<int32_t> Int32Value(const cJSON* item);
+
+// The same for a JSON number as written: "1e-999" is not 0, though it reads
+// as 0.0, and "5.0" or "2e3" are whole numbers. Nothing for text that is not a
+// JSON number.
+std::optional<int32_t> Int32FromNumberText(std::string_view text);
