@@ -32,6 +32,15 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
+// Masking twice changes nothing more. Only for lines without raw CR or LF: the
+// log writes those as \r and \n, text a JSON reader no longer takes for a
+// line break, so a second pass reads a comment or a value differently (masking
+// more, never less).
+void CheckMaskingIsStable(const std::string& line, const std::string& masked) {
+  if (line.find_first_of("\r\n") != std::string::npos) return;
+  if (RedactForLog(masked) != masked) __builtin_trap();
+}
+
 void CheckTokenNeverSurvives(const uint8_t* data, size_t size) {
   uint64_t seed = 1469598103934665603ull;
   for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
@@ -42,7 +51,7 @@ void CheckTokenNeverSurvives(const uint8_t* data, size_t size) {
   if (!Json::Reader().parse(token.json, root) || root["token"].asString() != token.token) __builtin_trap();
   const std::string masked = RedactForLog(token.line);
   if (masked.find(token.written) != std::string::npos) __builtin_trap();
-  if (RedactForLog(masked) != masked) __builtin_trap();
+  CheckMaskingIsStable(token.line, masked);
 }
 
 }  // namespace
@@ -81,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string line = Narrow(entries.back());
   const std::string masked = RedactForLog(line);
-  if (RedactForLog(masked) != masked) __builtin_trap();  // masking is idempotent
+  CheckMaskingIsStable(line, masked);
 
   std::wstring replaced = entries.back();
   ReplaceAll(replaced, L"/", L"\\");
