@@ -68,7 +68,7 @@ void Blend(HDC dc, HDC source, const RECT& to, const RECT& from, BYTE fade) {
   // gdi32's own blend, which msimg32's AlphaBlend only forwards to: one DLL
   // less to load in every program on the toolkit.
   GdiAlphaBlend(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, source, from.left, from.top,
-             from.right - from.left, from.bottom - from.top, blend);
+                from.right - from.left, from.bottom - from.top, blend);
 }
 
 }  // namespace
