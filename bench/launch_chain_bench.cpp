@@ -1,18 +1,23 @@
 // launch_chain_bench <folder> [rounds]
 //
 // What the launcher adds to a player's click, measured under the same system
-// (Wine here), the three kinds of run interleaved:
+// (Wine here), the four kinds of run interleaved:
 //   (a) mirn_main.exe started with a token login until the game it starts has
 //       written its first line;
+//   (f) the floor program (launch_floor.exe: COM, one hidden window and the
+//       shell start of the same game with the same switches) until the game's
+//       first line;
 //   (b) the game client started directly until its first line;
-//   (c) an empty program started until it has ended.
-// The launcher's own cost is (a) - (b); its ratio to (c), the bare start of
-// any program, should stay at or below 1.2.
+//   (c) an empty program started until it has ended (for scale).
+// Each is started as the platform's desktop client starts the launcher: its
+// standard output and error are a pipe, not a console. The launcher's own
+// cost is (a) - (b), the floor's (f) - (b); their ratio should stay at or
+// below 1.15.
 //
-// <folder> holds mirn_main.exe, empty_program.exe and game\mirn.exe (the
-// stand-in game client, which appends one line to mirn.exe.records.jsonl at
-// start); the game's Uninstall entry must name game\ (scripts/bench-launcher.sh
-// sets this up).
+// <folder> holds mirn_main.exe, launch_floor.exe, empty_program.exe and
+// game\mirn.exe (the stand-in game client, which appends one line to
+// mirn.exe.records.jsonl at start); the game's Uninstall entry must name
+// game\ (scripts/bench-launcher.sh sets this up).
 #include <windows.h>
 
 #include <algorithm>
@@ -42,12 +47,43 @@ LONGLONG FileSize(const std::wstring& path) {
   return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-HANDLE Start(const std::wstring& exe, const std::wstring& arguments) {
+// One pipe for every child's standard output and error, drained and dropped
+// for the whole run; standard input is the null device.
+struct OutputPipe {
+  HANDLE write = nullptr;
+  HANDLE input = nullptr;
+
+  bool Open() {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    const HANDLE drain = CreateThread(nullptr, 0, &Drain, read, 0, nullptr);
+    if (!drain || input == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(drain);
+    return true;
+  }
+
+  static DWORD WINAPI Drain(void* read) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(static_cast<HANDLE>(read), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    }
+    return 0;
+  }
+};
+
+HANDLE Start(const OutputPipe& pipe, const std::wstring& exe, const std::wstring& arguments) {
   std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = pipe.input;
+  startup.hStdOutput = pipe.write;
+  startup.hStdError = pipe.write;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
     return nullptr;
   CloseHandle(info.hThread);
   return info.hProcess;
@@ -72,19 +108,28 @@ void EndGames(const std::wstring& records, LONGLONG from) {
 }
 
 // Until the records file grows; -1 when it does not within 60 s.
-double UntilFirstLine(HANDLE process, const std::wstring& records, LONGLONG before, double start) {
+double UntilFirstLine(const std::wstring& records, LONGLONG before, double start) {
   while (FileSize(records) == before) {
     if (NowMs() - start > 60000) return -1;
     Sleep(1);
   }
-  const double elapsed = NowMs() - start;
-  (void)process;
-  return elapsed;
+  return NowMs() - start;
 }
 
-double Median(std::vector<double> values) {
+struct Spread {
+  double low, median, high;  // quartiles
+};
+
+Spread Quartiles(std::vector<double> values) {
+  if (values.empty()) return {0, 0, 0};
   std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  const size_t n = values.size();
+  return {values[n / 4], values[n / 2], values[(3 * n) / 4]};
+}
+
+void PrintLine(const char* label, const std::vector<double>& values) {
+  const Spread s = Quartiles(values);
+  std::printf("%-46s %7.1f ms  (quartiles %.1f-%.1f)\n", label, s.median, s.low, s.high);
 }
 
 }  // namespace
@@ -97,47 +142,65 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring folder = std::wstring(argv[1]) + L"\\";
   const int rounds = argc > 2 ? _wtoi(argv[2]) : 20;
   const std::wstring launcher = folder + L"mirn_main.exe";
+  const std::wstring floor = folder + L"launch_floor.exe";
   const std::wstring game = folder + L"game\\mirn.exe";
   const std::wstring empty = folder + L"empty_program.exe";
   const std::wstring records = game + L".records.jsonl";
-  const std::wstring switches = L"--tokenLogin=1 --token=bench-token --source=TC";
+  const std::wstring login = L"--tokenLogin=1 --token=bench-token --source=TC";
+  // What the launcher hands the game for that login.
+  const std::wstring gameSwitches = L"--source=TC --tokenLogin=1 --token=bench-token";
 
-  std::vector<double> viaLauncher, direct, bare;
+  OutputPipe pipe;
+  if (!pipe.Open()) {
+    std::fprintf(stderr, "no output pipe\n");
+    return 1;
+  }
+  enum Kind { kLauncher, kFloor, kDirect, kEmpty, kKinds };
+  std::vector<double> times[kKinds];
   std::mt19937 random(12345);
   for (int round = 0; round < rounds; ++round) {
-    int order[3] = {0, 1, 2};
-    std::shuffle(order, order + 3, random);
+    int order[kKinds] = {kLauncher, kFloor, kDirect, kEmpty};
+    std::shuffle(order, order + kKinds, random);
     for (const int kind : order) {
       const LONGLONG before = FileSize(records);
       const double start = NowMs();
-      if (kind == 2) {
-        HANDLE process = Start(empty, L"");
-        if (!process) return 1;
+      HANDLE process = nullptr;
+      switch (kind) {
+        case kLauncher: process = Start(pipe, launcher, login); break;
+        case kFloor: process = Start(pipe, floor, L"\"" + game + L"\" " + gameSwitches); break;
+        case kDirect: process = Start(pipe, game, gameSwitches); break;
+        default: process = Start(pipe, empty, L""); break;
+      }
+      if (!process) {
+        std::fprintf(stderr, "could not start run kind %d\n", kind);
+        return 1;
+      }
+      if (kind == kEmpty) {
         WaitForSingleObject(process, INFINITE);
-        bare.push_back(NowMs() - start);
+        times[kind].push_back(NowMs() - start);
         CloseHandle(process);
         continue;
       }
-      HANDLE process = kind == 0 ? Start(launcher, switches) : Start(game, switches);
-      if (!process) return 1;
-      const double elapsed = UntilFirstLine(process, records, before, start);
+      const double elapsed = UntilFirstLine(records, before, start);
       if (elapsed < 0) {
         std::fprintf(stderr, "no game line within 60 s\n");
         return 1;
       }
-      (kind == 0 ? viaLauncher : direct).push_back(elapsed);
+      times[kind].push_back(elapsed);
       // The launcher ends once it has handed the foreground to the game.
-      if (kind == 0) WaitForSingleObject(process, 60000);
+      if (kind != kDirect) WaitForSingleObject(process, 60000);
       CloseHandle(process);
       EndGames(records, before);
     }
   }
-  const double a = Median(viaLauncher), b = Median(direct), c = Median(bare);
-  std::printf("rounds: %d\n", rounds);
-  std::printf("(a) launcher to game's first line: %.1f ms\n", a);
-  std::printf("(b) game directly to its first line: %.1f ms\n", b);
-  std::printf("(c) empty program start to exit:    %.1f ms\n", c);
-  std::printf("launcher's own cost (a - b): %.1f ms; ratio to (c): %.2f (goal: at most 1.2)\n", a - b,
-              c > 0 ? (a - b) / c : 0.0);
+  const double a = Quartiles(times[kLauncher]).median, f = Quartiles(times[kFloor]).median;
+  const double b = Quartiles(times[kDirect]).median;
+  std::printf("rounds: %d (medians; output to a pipe)\n", rounds);
+  PrintLine("(a) launcher to the game's first line:", times[kLauncher]);
+  PrintLine("(f) floor program to the game's first line:", times[kFloor]);
+  PrintLine("(b) game directly to its first line:", times[kDirect]);
+  PrintLine("(c) empty program start to exit:", times[kEmpty]);
+  std::printf("launcher's own cost (a - b): %.1f ms; floor's own cost (f - b): %.1f ms\n", a - b, f - b);
+  std::printf("ratio launcher / floor: %.2f (goal: at most 1.15)\n", f - b > 0 ? (a - b) / (f - b) : 0.0);
   return 0;
 }

@@ -18,6 +18,7 @@ from conftest import WINE, built, winpath
 
 WINESERVER = "/usr/lib/wine/wineserver64"
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+LAUNCHER_X11_KEY = r"HKCU\Software\Wine\AppDefaults\mirn_main.exe\X11 Driver"
 
 
 class PrivateWine:
@@ -36,6 +37,11 @@ class PrivateWine:
         # and every page a browser control opens then waits 10 s for it.
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        # No window manager runs: the launcher's windows are unmanaged, so
+        # hiding its shown window does not wait 2 s for one.
+        subprocess.run([WINE, "reg", "add", LAUNCHER_X11_KEY, "/v", "Managed", "/d", "N", "/f"],
+                       env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The launch chain's cost under Wine: the launcher with a token login to the
-# game's first line, the game alone, and an empty program, interleaved.
+# game's first line, the floor program starting the same game, the game alone
+# and an empty program, interleaved.
 #   scripts/bench-launcher.sh [rounds]      (QONET_BUILD_DIR as for build.sh)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ work=$(mktemp -d /tmp/qonet-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game" "$work/appdata"
 cp "$BUILD/x64/GameLoader/mirn_main.exe" "$BUILD/x64/bench/empty_program.exe" \
-   "$BUILD/x64/bench/launch_chain_bench.exe" "$work/"
+   "$BUILD/x64/bench/launch_floor.exe" "$BUILD/x64/bench/launch_chain_bench.exe" "$work/"
 cp "$BUILD/x64/fixtures/fake_game/fake_game.exe" "$work/game/mirn.exe"
 dos() { echo "Z:${1//\//\\}"; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks a Windows binary: its format, that it imports only Windows system DLLs
-and, optionally, that its export table is exactly a given list of names."""
+and, optionally, that its import or export table is exactly a given list of names."""
 import argparse
 import re
 import subprocess
@@ -28,10 +28,16 @@ def objdump(path):
     return fmt, imports, exports
 
 
+def read_list(path):
+    with open(path, encoding="utf-8") as f:
+        return {l.strip() for l in f if l.strip() and not l.startswith("#")}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--format", required=True)
     ap.add_argument("--exports", help="file with the exact export names, one a line")
+    ap.add_argument("--imports", help="file with the exact imported DLL names, one a line (any case)")
     ap.add_argument("binary")
     args = ap.parse_args()
 
@@ -42,9 +48,14 @@ def main():
     foreign = [d for d in imports if d not in SYSTEM_DLLS]
     if foreign:
         errors.append("imports non-system DLLs: " + ", ".join(foreign))
+    if args.imports:
+        want = {name.lower() for name in read_list(args.imports)}
+        if want - set(imports):
+            errors.append("missing imports: " + ", ".join(sorted(want - set(imports))))
+        if set(imports) - want:
+            errors.append("unexpected imports: " + ", ".join(sorted(set(imports) - want)))
     if args.exports:
-        with open(args.exports, encoding="utf-8") as f:
-            want = {l.strip() for l in f if l.strip() and not l.startswith("#")}
+        want = read_list(args.exports)
         got = set(exports)
         if len(got) != len(exports):
             errors.append("duplicate export names")

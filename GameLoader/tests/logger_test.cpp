@@ -1,6 +1,7 @@
 #include "core/logger.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include "core/code_page.h"
 #include "test_folder.h"
@@ -21,6 +22,15 @@ struct FakeSystem {
     return {[this] { return documents; }, [this] { return driveD; }, [this] { return now; }, kModule};
   }
 };
+
+// The system's fallback folder comes through the console session's user token.
+TEST(Logger, SystemFallbackIsTheConsoleUsersDocuments) {
+  const std::optional<std::string> documents = Logger::SystemEnvironment().consoleUserDocuments();
+  ASSERT_TRUE(documents.has_value());
+  wchar_t personal[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, personal, CSIDL_PERSONAL, FALSE));
+  EXPECT_EQ(documents->rfind(Narrow(personal), 0), 0u) << *documents;
+}
 
 TEST(Logger, WritesTheDaysFileInTheFolder) {
   TempFolder folder;

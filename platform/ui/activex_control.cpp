@@ -24,7 +24,12 @@ HWND ActiveXControl::GetHostWindow() const {
 }
 
 void ActiveXControl::DoInit() {
+  if (!createOnFirstUse_) EnsureCreated();
+}
+
+bool ActiveXControl::EnsureCreated() {
   if (!object_ && host_ && host_->GetWindow()) CreateControlObject();
+  return object_ != nullptr;
 }
 
 bool ActiveXControl::CreateControlObject() {

@@ -1,7 +1,8 @@
 // A control that hosts an OLE control (such as the system's web browser) in
 // place inside the window. The control object is created when the control
-// joins a host whose window exists; its window follows the control's position
-// and visibility. One site object serves the site interfaces, the event sink
+// joins a host whose window exists, or, for a control made to wait, at its
+// first use (EnsureCreated); its window follows the control's position and
+// visibility. One site object serves the site interfaces, the event sink
 // and the page's external object, and forwards script and event calls to the
 // overridable GetIDsOfNames and Invoke below.
 #pragma once
@@ -28,6 +29,9 @@ class ActiveXControl : public Control, public MessageFilter {
   bool TakesMouse() const override { return true; }
 
   bool IsCreated() const { return object_ != nullptr; }
+  // Creates the control object when it does not exist yet and the host's
+  // window does; true when the object exists afterwards.
+  bool EnsureCreated();
   // The in-place object's own window, or null.
   HWND GetHostWindow() const;
   // An interface of the control object (QueryInterface), or null.
@@ -61,6 +65,9 @@ class ActiveXControl : public Control, public MessageFilter {
   virtual void OnControlCreated() {}
   // Connects the site's IDispatch as the sink of this event interface.
   void SetEventInterface(const IID& iid) { eventInterface_ = iid; }
+  // The control object waits for its first use instead of being created when
+  // the control joins its window.
+  void CreateOnFirstUse() { createOnFirstUse_ = true; }
 
  private:
   friend class ActiveXSite;
@@ -75,6 +82,7 @@ class ActiveXControl : public Control, public MessageFilter {
   DWORD adviseCookie_ = 0;
   bool oleInitialized_ = false;
   bool filterRegistered_ = false;
+  bool createOnFirstUse_ = false;
 };
 
 }  // namespace ui

@@ -65,8 +65,10 @@ namespace {
 void Blend(HDC dc, HDC source, const RECT& to, const RECT& from, BYTE fade) {
   if (to.right <= to.left || to.bottom <= to.top || from.right <= from.left || from.bottom <= from.top) return;
   BLENDFUNCTION blend{AC_SRC_OVER, 0, fade, AC_SRC_ALPHA};
-  AlphaBlend(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, source, from.left, from.top,
-             from.right - from.left, from.bottom - from.top, blend);
+  // gdi32's own blend, which msimg32's AlphaBlend only forwards to: one DLL
+  // less to load in every program on the toolkit.
+  GdiAlphaBlend(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, source, from.left, from.top,
+                from.right - from.left, from.bottom - from.top, blend);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ bool WebBrowserControl::SetAttribute(std::wstring_view name, std::wstring_view v
   } else if (name == L"autonavi") {
     autoNavigate_ = ParseBool(value).value_or(false);
   } else if (name == L"delaycreate") {
-    // The control object is always made when the window exists.
+    // The control object is made when the window exists, unless the derived
+    // control makes it wait for its first use.
   } else {
     return ActiveXControl::SetAttribute(name, value);
   }
@@ -76,6 +77,7 @@ bool WebBrowserControl::NavigateHomePage() {
 }
 
 bool WebBrowserControl::Navigate2(std::wstring_view url) {
+  EnsureCreated();
   ComPtr<IWebBrowser2> browser = GetWebBrowser2();
   if (!browser) return false;
   Variant address(url);

@@ -25,8 +25,10 @@ class WebBrowserControl : public ActiveXControl {
 
   void SetHomePage(std::wstring url) { homePage_ = std::move(url); }
   const std::wstring& GetHomePage() const { return homePage_; }
+  // Both create the browser object first when it waits for its first use.
   bool NavigateHomePage();
   bool Navigate2(std::wstring_view url);
+  // Null while the browser object does not exist.
   ComPtr<IWebBrowser2> GetWebBrowser2() const { return GetControl<IWebBrowser2>(); }
 
   // Not owned; must outlive the control or be reset first.

@@ -8,6 +8,7 @@
 
 #include "core/code_page.h"
 #include "core/log_redact.h"
+#include "core/system_library.h"
 #include "core/win_handle.h"
 
 std::string& LoggerDirectory() {
@@ -28,8 +29,10 @@ namespace {
 std::optional<std::string> ConsoleUserDocuments() {
   const DWORD session = WTSGetActiveConsoleSessionId();
   if (session == 0xFFFFFFFF) return std::nullopt;
+  // Only this fallback needs wtsapi32: it is not loaded on an ordinary run.
+  const auto queryUserToken = FindSystemFunction<decltype(WTSQueryUserToken)>(L"wtsapi32.dll", "WTSQueryUserToken");
   HANDLE rawToken = nullptr;
-  if (!WTSQueryUserToken(session, &rawToken) || !rawToken) return std::nullopt;
+  if (!queryUserToken || !queryUserToken(session, &rawToken) || !rawToken) return std::nullopt;
   UniqueHandle token(rawToken);
   PIDLIST_ABSOLUTE list = nullptr;
   std::string folder;

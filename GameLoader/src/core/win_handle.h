@@ -55,3 +55,4 @@ class UniqueFileHandle {
   HANDLE h_;
 };
 using UniqueRegKey = UniqueWin<HKEY, CloseRegKey, nullptr>;
+using UniqueModule = UniqueWin<HMODULE, FreeLibrary, nullptr>;

@@ -9,6 +9,7 @@
 #include "core/launcher_messages.h"
 #include "core/logger.h"
 #include "core/settings_file.h"
+#include "core/system_library.h"
 #include "game/game_start.h"
 #include "install/download_page.h"
 #include "page/game_page.h"
@@ -40,7 +41,8 @@ MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstrin
   LOG_LINE(2, kUnit, kFunction, L"m_nGameInstalled is " << m.installed);
   if (m.installed == 1) {
     DWORD suppress = kSuppressCookiePersist;
-    InternetSetOptionW(nullptr, INTERNET_OPTION_SUPPRESS_BEHAVIOR, &suppress, sizeof suppress);
+    if (const auto setOption = FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW"))
+      setOption(nullptr, INTERNET_OPTION_SUPPRESS_BEHAVIOR, &suppress, sizeof suppress);
   }
   start.fileParam = GetBagFileParam(start.gameCode);
   LOG_LINE(2, kUnit, kFunction, L"GetBagFileParam fileparam=" << start.fileParam);

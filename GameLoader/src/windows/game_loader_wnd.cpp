@@ -73,6 +73,9 @@ void GameLoaderWnd::InitWindow() {
 void GameLoaderWnd::LoadWeb() {
   LOG_LINE(2, kUnit, "GameLoaderWnd::LoadWeb", L"GameLoaderWnd LoadWeb");
   if (!m_pIeBrowser) return;
+  // The first page makes the browser object, which opens the skin's home
+  // page before the handler hears of anything.
+  m_pIeBrowser->EnsureCreated();
   m_pIeBrowser->SetWebBrowserEventHandler(m_pBrowserEvent.get());
   if (auto browser = m_pIeBrowser->GetWebBrowser2()) browser->put_Silent(VARIANT_TRUE);
   pageUrl_ = MakeGamePageUrl(start_.members, start_.fileParam);

@@ -18,7 +18,9 @@ class IeBrowser : public ui::WebBrowserControl {
   // The address of the page now shown, asked at every bridge call.
   using PageAddress = std::function<std::wstring()>;
 
-  IeBrowser(HWND owner, OpenGameRequests& requests) : owner_(owner), requests_(requests) {}
+  // The browser object is made by the first page load: a token login starts
+  // the game without ever showing the page, and so never pays for it.
+  IeBrowser(HWND owner, OpenGameRequests& requests) : owner_(owner), requests_(requests) { CreateOnFirstUse(); }
 
   // Replaces the browser's own location (tests: no page loads under Wine).
   void SetPageAddressSource(PageAddress source) { pageAddress_ = std::move(source); }

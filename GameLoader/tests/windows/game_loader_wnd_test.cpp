@@ -74,6 +74,7 @@ TEST_F(MainWindowTest, WebModeLoadsThePageHiddenAndShowsItWhenLoaded) {
   EXPECT_EQ(window_->PageUrl().rfind(L"http://127.0.0.1:9/client/index/mirn?fileparam=", 0), 0u);
   EXPECT_NE(window_->PageUrl().find(L"&token=a%26b%23c%20d&source=TC"), std::wstring::npos) << window_->PageUrl();
   ASSERT_TRUE(window_->Browser());
+  EXPECT_TRUE(window_->Browser()->IsCreated());
   EXPECT_FALSE(window_->Browser()->IsVisible());
   EXPECT_FALSE(IsWindowVisible(hwnd_));
   PumpFor(100);
@@ -96,6 +97,8 @@ TEST_F(MainWindowTest, TokenOneInWebModeStaysHiddenAfterLoading) {
 TEST_F(MainWindowTest, TokenLoginStartsTheGameWithoutAPageAndCloses) {
   Open(L"{\"tokenLogin\":\"1\",\"token\":\"tok en\",\"source\":\"\",\"gameMgrId\":\"77\",\"winid\":\"55\"}");
   EXPECT_TRUE(window_->PageUrl().empty());
+  ASSERT_TRUE(window_->Browser());
+  EXPECT_FALSE(window_->Browser()->IsCreated());  // no page, so no browser object
   ASSERT_EQ(game_.started.size(), 1u);
   EXPECT_EQ(game_.started[0], L"--source= --tokenLogin=1 --token=tok%20en --winid=77");
   EXPECT_TRUE(ClosesSoon());

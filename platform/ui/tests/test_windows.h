@@ -40,6 +40,12 @@ class BridgeBrowser : public ui::WebBrowserControl {
   std::vector<std::wstring> pings;
 };
 
+// A browser whose object waits for its first page.
+class WaitingBrowser : public ui::WebBrowserControl {
+ public:
+  WaitingBrowser() { CreateOnFirstUse(); }
+};
+
 class TestWindow : public ui::SkinWindow {
  public:
   explicit TestWindow(std::wstring skinFile, UINT resourceId = 130)
@@ -69,6 +75,7 @@ class TestWindow : public ui::SkinWindow {
   ui::Control* CreateControl(std::wstring_view className) override {
     if (className == L"Custom") return new ui::Label;
     if (className == L"BridgeBrowser") return new BridgeBrowser;
+    if (className == L"WaitingBrowser") return new WaitingBrowser;
     return nullptr;
   }
   void Notify(const ui::Notification& notification) override {

@@ -107,6 +107,30 @@ TEST_F(WebBrowserTest, IsHostedInPlaceAndFollowsItsControl) {
   EXPECT_FALSE(IsWindowVisible(bridgeHost));
 }
 
+TEST_F(WebBrowserTest, AControlMadeToWaitIsCreatedByItsFirstPage) {
+  auto* waiting = dynamic_cast<WaitingBrowser*>(window_.FindControl(L"waiting"));
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_FALSE(waiting->IsCreated());
+  EXPECT_EQ(waiting->GetHostWindow(), nullptr);
+  EXPECT_EQ(waiting->GetSiteDispatch(), nullptr);
+  EXPECT_FALSE(waiting->GetWebBrowser2());
+
+  EXPECT_TRUE(waiting->Navigate2(L"about:blank"));
+  ASSERT_TRUE(waiting->IsCreated());
+  const HWND host = waiting->GetHostWindow();
+  ASSERT_TRUE(IsWindow(host));
+  EXPECT_TRUE(IsChild(window_, host));
+  EXPECT_FALSE(IsWindowVisible(host));  // its tab page is not the one shown
+  RECT rect{};
+  GetWindowRect(host, &rect);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+  const RECT& pos = waiting->GetPos();
+  EXPECT_TRUE(EqualRect(&rect, &pos));
+  EXPECT_TRUE(waiting->GetSiteDispatch());
+  EXPECT_TRUE(waiting->EnsureCreated());
+  EXPECT_EQ(waiting->GetHostWindow(), host);  // the same object
+}
+
 TEST_F(WebBrowserTest, EventsReachTheHandlerDecodedByDispatchId) {
   RecordingHandler handler;
   browser_->SetWebBrowserEventHandler(&handler);
