@@ -40,9 +40,9 @@ rm -f "$display_file"
 if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
   "$WINE" wineboot -i </dev/null >/dev/null 2>&1
   "$WINE" winecfg -v win10 </dev/null >/dev/null 2>&1
-  # There is no window manager: the window toolkit's tests make Wine's windows
+  # There is no window manager: the window tests make Wine's windows
   # unmanaged, so a destroyed window goes at once instead of after a 2 s wait.
-  for exe in ui_tests.exe popup_tests.exe; do
+  for exe in ui_tests.exe popup_tests.exe mirn_window_tests.exe; do
     "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
   done
   "$WINESERVER" -w
