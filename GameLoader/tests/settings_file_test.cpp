@@ -135,7 +135,7 @@ TEST(XmlNesting, CountsElementsOnly) {
 
 }  // namespace
 
-TEST_F(SettingsFile, AFileNestedTenThousandDeepIsTreatedAsMissing) {
+TEST_F(SettingsFile, AFileNestedTenThousandDeepIsTreatedAsUnreadable) {
   std::string deep = "<settings><tcwindowid>7</tcwindowid>";
   for (int i = 0; i < 10000; ++i) deep += "<a>";
   for (int i = 0; i < 10000; ++i) deep += "</a>";
@@ -144,7 +144,8 @@ TEST_F(SettingsFile, AFileNestedTenThousandDeepIsTreatedAsMissing) {
   std::wstring value = L"untouched";
   EXPECT_FALSE(ReadWindowId(path_, value));  // no stack overflow, nothing read
   EXPECT_EQ(value, L"untouched");
-  // A save starts the file anew, as for a missing one.
-  ASSERT_TRUE(SaveLoginSource(path_, L"TC"));
-  EXPECT_EQ(ReadFileBytes(path_), "<settings>\r\n    <loginsource>TC</loginsource>\r\n</settings>\r\n");
+  // Never repaired: a save fails and leaves the file as it was.
+  EXPECT_FALSE(SaveLoginSource(path_, L"TC"));
+  EXPECT_FALSE(SaveWindowId(path_, L"5"));
+  EXPECT_EQ(ReadFileBytes(path_), deep);
 }

@@ -44,7 +44,7 @@ bool SaveDocument(const TiXmlDocument& document, const std::wstring& path) {
 }
 
 // True when the file exists and nests deeper than a settings file ever does:
-// it is then treated as a missing file, before TinyXML sees it.
+// it is then treated as an unreadable file, before TinyXML sees it.
 bool NestedTooDeep(const std::wstring& path) {
   FILE* file = _wfopen(path.c_str(), L"rb");
   if (file == nullptr) return false;
@@ -58,12 +58,12 @@ bool NestedTooDeep(const std::wstring& path) {
 bool SaveElement(const std::wstring& path, const char* name, const std::wstring& value) {
   TiXmlDocument document;
   TiXmlElement* root = nullptr;
-  if (!PathFileExistsW(path.c_str()) || NestedTooDeep(path)) {
+  if (!PathFileExistsW(path.c_str())) {
     root = new TiXmlElement("settings");
     document.LinkEndChild(root);
   } else {
     // A file that cannot be read is left as it is, never repaired.
-    if (!LoadDocument(document, path)) return false;
+    if (NestedTooDeep(path) || !LoadDocument(document, path)) return false;
     root = document.RootElement();
     if (!root) return false;
   }

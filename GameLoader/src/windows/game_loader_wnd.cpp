@@ -65,7 +65,7 @@ void GameLoaderWnd::InitWindow() {
       LoadGame();
       break;
     default:
-      StartWithoutPage(GetHWND(), start_, mode);
+      StartWithoutPage(GetHWND(), mode);
       break;
   }
 }
