@@ -43,7 +43,7 @@ if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
   # There is no window manager: the window toolkit's tests and the launcher
   # make Wine's windows unmanaged, so a destroyed or hidden window goes at once
   # instead of after a 2 s wait.
-  for exe in ui_tests.exe popup_tests.exe mirn_main.exe; do
+  for exe in ui_tests.exe popup_tests.exe mirn_window_tests.exe mirn_main.exe; do
     "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
   done
   "$WINESERVER" -w

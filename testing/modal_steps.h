@@ -16,6 +16,17 @@ class ModalSteps {
     Pending()[id] = std::move(step);
   }
 
+  // Runs `action` once `ready` holds, checked every 20 ms by whatever loop
+  // runs; gives up after `tries` checks.
+  static void When(std::function<bool()> ready, std::function<void()> action, int tries = 250) {
+    After(20, [ready = std::move(ready), action = std::move(action), tries]() mutable {
+      if (ready())
+        action();
+      else if (tries > 1)
+        When(std::move(ready), std::move(action), tries - 1);
+    });
+  }
+
   // Drops the steps not run yet.
   static void CancelAll() {
     for (auto& [id, step] : Pending()) KillTimer(nullptr, id);

@@ -89,6 +89,10 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
       window->CenterWindow();
       if (IsWindow(handle)) ShowWindow(handle, SW_HIDE);
       ui::RunMessageLoop();
+    } else {
+      // No window, so no last message: the object is still ours.
+      LOG_LINE(0, kUnit, kFunction, L"GameLoaderWnd Create false");
+      delete window;
     }
   } else {
     LOG_LINE(0, kUnit, kFunction, L"new GameLoaderWnd false");

@@ -214,7 +214,22 @@ TEST_F(GameStart, VisibleUnownedWindowIsTheGamesWindow) {
   GetWindowThreadProcessId(window, &owner);
   EXPECT_EQ(owner, running);
   EXPECT_EQ(FindGameWindow(0), nullptr);
-  BringGameWindowToFront(nullptr);  // nothing to do
+}
+
+TEST(GameWindow, NothingIsRaisedForANullOrGoneWindow) {
+  MessageRecorder active(true);
+  SetForegroundWindow(active.window());
+  ASSERT_EQ(GetActiveWindow(), active.window());
+  HWND gone = nullptr;
+  {
+    MessageRecorder closed;
+    gone = closed.window();
+  }
+  for (const HWND window : {HWND(nullptr), gone}) {
+    BringGameWindowToFront(window);
+    EXPECT_EQ(GetActiveWindow(), active.window()) << window;
+    EXPECT_EQ(GetForegroundWindow(), active.window()) << window;
+  }
 }
 
 TEST_F(GameStart, OpenGameRequestTakesItsOwnTokenAndExtensionData) {

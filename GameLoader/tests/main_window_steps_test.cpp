@@ -38,7 +38,7 @@ TEST(MainWindowSteps, TokenLoginWithoutATokenCloses) {
   MessageRecorder own;
   MainWindowStart start;
   start.members.tokenLogin = L"1";
-  StartWithoutPage(own.window(), start, ChooseStartMode(start.members));
+  StartWithoutPage(own.window(), ChooseStartMode(start.members));
   EXPECT_EQ(own.Take(), Messages{kClose});
 }
 
@@ -107,6 +107,33 @@ TEST_F(PrepareMainWindowTest, TypeModeStartGoesToTheGameManager) {
   EXPECT_EQ(value, L"TC");
   ASSERT_TRUE(ReadWindowId(settings_, value));
   EXPECT_EQ(value, L"42");
+}
+
+TEST_F(PrepareMainWindowTest, InstalledOneKeepsThePagesCookiesFromPersisting) {
+  struct Call {
+    DWORD option, value, length;
+    bool operator==(const Call&) const = default;
+  };
+  const Call suppressPersistence{81, 3, 4};  // INTERNET_OPTION_SUPPRESS_BEHAVIOR, INTERNET_SUPPRESS_COOKIE_PERSIST
+  const struct {
+    const wchar_t* cmd;
+    bool suppressed;
+  } cases[] = {
+      {L"{\"installed\":\"1\"}", true},
+      {L"{\"installed\":\"01\"}", true},  // read as a decimal number
+      {L"{\"installed\":\"2\"}", false},
+      {L"{\"installed\":\"x1\"}", false},
+      {L"{\"installed\":1}", false},  // not a string
+      {L"{}", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Call> calls;
+    PrepareMainWindow(c.cmd, settings_, [&](DWORD option, const void* buffer, DWORD length) {
+      calls.push_back({option, length == 4 ? *static_cast<const DWORD*>(buffer) : 0, length});
+      return true;
+    });
+    EXPECT_EQ(calls, c.suppressed ? std::vector<Call>{suppressPersistence} : std::vector<Call>{}) << c.cmd;
+  }
 }
 
 TEST_F(PrepareMainWindowTest, NoTypeModeStartWithoutTheGameManager) {

@@ -1,5 +1,7 @@
 #include "page/bridge_request.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/launcher_messages.h"
@@ -109,6 +111,12 @@ TEST(OpenGameRequests, OnlyTheCookieOfAKeptRequestFindsIt) {
   EXPECT_EQ(requests.Take(second), std::nullopt);  // taken once
   EXPECT_EQ(requests.Take(first), "{\"token\":\"a\"}");
   EXPECT_EQ(requests.size(), 0u);
+}
+
+TEST(OpenGameRequests, EachListStartsAtARandomCookie) {
+  std::set<uintptr_t> firsts;
+  for (int i = 0; i < 8; ++i) firsts.insert(OpenGameRequests().Add("{}"));
+  EXPECT_GT(firsts.size(), 1u);  // a fixed start would give one cookie
 }
 
 TEST(OpenGameRequests, BoundedByDroppingTheOldest) {

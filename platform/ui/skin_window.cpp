@@ -43,10 +43,12 @@ LRESULT SkinWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE: result = OnMouseMessage(message, wParam, lParam, handled); break;
     default: handled = false; break;
   }
-  if (handled) return result;
+  // A handler that ran a nested loop may have seen the window go: nothing
+  // more of the dispatch runs then.
+  if (handled || !IsWindowAlive()) return result;
   handled = true;
   result = HandleCustomMessage(message, wParam, lParam, handled);
-  if (handled) return result;
+  if (handled || !IsWindowAlive()) return result;
   if (host_.HandleMessage(message, wParam, lParam, result)) return result;
   return Window::HandleMessage(message, wParam, lParam);
 }

@@ -48,8 +48,9 @@ class SkinWindow : public Window, public NotifyListener, public MessageFilter, p
   virtual void InitWindow() {}
 
   // Every message: the handlers below in order, then HandleCustomMessage, then
-  // the control host, then the default window procedure. A derived window that
-  // overrides it handles its own messages first and calls this one.
+  // the control host, then the default window procedure; a window gone inside
+  // a handler ends the dispatch there. A derived window that overrides it
+  // handles its own messages first and calls this one.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Private messages; set `handled` to stop the message there.
   virtual LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);

@@ -28,8 +28,11 @@ bool Window::RegisterWindowClass() {
 HWND Window::Create(HWND parent, const wchar_t* title, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
                     HMENU menu) {
   if (!RegisterWindowClass()) return nullptr;
-  // hwnd_ is set at WM_NCCREATE and cleared again if creation fails.
+  // hwnd_ is set at WM_NCCREATE and cleared again if creation fails. Creation
+  // counts as a message: a window gone before it returns gets no final call.
+  ++messagesInside_;
   CreateWindowExW(exStyle, GetWindowClassName(), title, style, x, y, cx, cy, parent, menu, GetInstance(), this);
+  LeaveMessage(nullptr, false);
   return hwnd_;
 }
 
@@ -122,15 +125,22 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
   // The close code is the one of the WM_CLOSE the window handles, posted or sent.
   if (message == WM_CLOSE && self->closeCode_) *self->closeCode_ = static_cast<UINT>(wParam);
+  ++self->messagesInside_;
+  const LRESULT result = self->HandleMessage(message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    const LRESULT result = self->HandleMessage(message, wParam, lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
     self->closeCode_ = nullptr;
-    self->OnFinalMessage(window);
-    return result;
+    self->finalPending_ = true;
   }
-  return self->HandleMessage(message, wParam, lParam);
+  self->LeaveMessage(window);
+  return result;
+}
+
+void Window::LeaveMessage(HWND window, bool finalize) {
+  if (--messagesInside_ > 0 || !finalPending_) return;
+  finalPending_ = false;
+  if (finalize) OnFinalMessage(window);
 }
 
 }  // namespace ui

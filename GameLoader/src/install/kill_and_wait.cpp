@@ -2,8 +2,6 @@
 
 #include <future>
 
-#include "core/launcher_globals.h"
-
 void KillAndWaitWorker(const GeneralProcessOps& ops, const std::function<void(DWORD ms)>& pause, HANDLE done) {
   int pass = 1;
   while (GeneralProcessExist(ops)) {
@@ -16,8 +14,4 @@ void KillAndWaitWorker(const GeneralProcessOps& ops, const std::function<void(DW
 
 void RunKillAndWait(const GeneralProcessOps& ops, const std::function<void(DWORD ms)>& pause, HANDLE done) {
   std::async(std::launch::async, [&] { KillAndWaitWorker(ops, pause, done); }).wait();
-}
-
-void RunKillAndWait() {
-  RunKillAndWait(SystemGeneralProcessOps(), [](DWORD ms) { Sleep(ms); }, g_hKillDoneEvent);
 }

@@ -17,5 +17,3 @@ void KillAndWaitWorker(const GeneralProcessOps& ops, const std::function<void(DW
 // Runs the worker on a thread of its own and waits for it to end (the
 // download-done handler blocks meanwhile).
 void RunKillAndWait(const GeneralProcessOps& ops, const std::function<void(DWORD ms)>& pause, HANDLE done);
-// The same with the system's process calls, Sleep and g_hKillDoneEvent.
-void RunKillAndWait();

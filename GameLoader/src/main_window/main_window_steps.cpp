@@ -25,7 +25,13 @@ HWND HandleFromDecimal(const std::wstring& text) {
 
 }  // namespace
 
-MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstring& settingsPath) {
+bool SetProcessInternetOption(DWORD option, const void* buffer, DWORD length) {
+  const auto setOption = FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW");
+  return setOption && setOption(nullptr, option, const_cast<void*>(buffer), length);
+}
+
+MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstring& settingsPath,
+                                  const SetInternetOption& setOption) {
   constexpr char kFunction[] = "GameLoaderWnd::InitWindow";
   MainWindowStart start;
   start.programFilesX86Dir = GetProgramFilesX86Dir();
@@ -40,9 +46,8 @@ MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstrin
   SaveLoginSource(settingsPath, m.source);
   LOG_LINE(2, kUnit, kFunction, L"m_nGameInstalled is " << m.installed);
   if (m.installed == 1) {
-    DWORD suppress = kSuppressCookiePersist;
-    if (const auto setOption = FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW"))
-      setOption(nullptr, INTERNET_OPTION_SUPPRESS_BEHAVIOR, &suppress, sizeof suppress);
+    const DWORD suppress = kSuppressCookiePersist;
+    setOption(INTERNET_OPTION_SUPPRESS_BEHAVIOR, &suppress, sizeof suppress);
   }
   start.fileParam = GetBagFileParam(start.gameCode);
   LOG_LINE(2, kUnit, kFunction, L"GetBagFileParam fileparam=" << start.fileParam);
@@ -54,14 +59,11 @@ StartMode ChooseStartMode(const CmdMembers& members) {
   return members.token.empty() ? StartMode::kCloseNoToken : StartMode::kGame;
 }
 
-void StartWithoutPage(HWND window, const MainWindowStart& start, StartMode mode) {
-  if (mode == StartMode::kGame) {
-    LoadGame(window, start.gameExePath, start.members);
-  } else if (mode == StartMode::kCloseNoToken) {
-    // A hidden launcher left running would hold the single instance for ever.
-    LOG_LINE(0, kUnit, "GameLoaderWnd::InitWindow", L"tokenLogin without token, closing");
-    if (IsWindow(window)) PostMessageW(window, WM_CLOSE, 1, 0);
-  }
+void StartWithoutPage(HWND window, StartMode mode) {
+  if (mode != StartMode::kCloseNoToken) return;
+  // A hidden launcher left running would hold the single instance for ever.
+  LOG_LINE(0, kUnit, "GameLoaderWnd::InitWindow", L"tokenLogin without token, closing");
+  if (IsWindow(window)) PostMessageW(window, WM_CLOSE, 1, 0);
 }
 
 void CloseMainWindow(HWND window, const CmdMembers& members) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "page/cmd_members.h"
@@ -18,12 +19,18 @@ struct MainWindowStart {
   std::wstring fileParam;           // "FileParam" of the game's Uninstall entry
 };
 
+// A process-wide WinINet option (InternetSetOptionW without a handle); tests
+// replace it.
+using SetInternetOption = std::function<bool(DWORD option, const void* buffer, DWORD length)>;
+bool SetProcessInternetOption(DWORD option, const void* buffer, DWORD length);
+
 // InitWindow's steps between the controls and the page: the folders and the
 // game's path, the command members (the "winid" into the settings file),
 // WM_GAME_TYPEMODE_START to the game-manager window for "typeMode" "1", the
 // launch source into the settings file, no persistent cookies when
 // "installed" is 1, and the file parameter.
-MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstring& settingsPath);
+MainWindowStart PrepareMainWindow(const std::wstring& cmdJson, const std::wstring& settingsPath,
+                                  const SetInternetOption& setOption = SetProcessInternetOption);
 
 enum class StartMode {
   kWebPage,       // LoadWeb
@@ -32,9 +39,9 @@ enum class StartMode {
 };
 StartMode ChooseStartMode(const CmdMembers& members);
 
-// InitWindow's last step for the two modes that need no page: the game
-// start, or (no token) a log line and the close.
-void StartWithoutPage(HWND window, const MainWindowStart& start, StartMode mode);
+// InitWindow's last step for "tokenLogin" "1" without a token: a log line
+// and the close. (The window starts the game of kGame itself.)
+void StartWithoutPage(HWND window, StartMode mode);
 
 // OnBtnCloseClick: the close notice (record gameId 1) to the platform window
 // when the source is exactly "TC" and a window id is set, then WM_CLOSE

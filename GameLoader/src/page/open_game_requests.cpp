@@ -1,5 +1,15 @@
 #include "page/open_game_requests.h"
 
+#include <random>
+
+OpenGameRequests::OpenGameRequests() {
+  std::random_device random;
+  lastCookie_ = random();
+  if constexpr (sizeof(uintptr_t) > sizeof(unsigned)) {
+    lastCookie_ = (lastCookie_ << 16 << 16) | random();
+  }
+}
+
 uintptr_t OpenGameRequests::Add(std::string request) {
   if (++lastCookie_ == 0) ++lastCookie_;
   if (pending_.size() == kCapacity) pending_.pop_front();

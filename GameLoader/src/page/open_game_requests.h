@@ -15,6 +15,10 @@ class OpenGameRequests {
   // games loses its oldest requests.
   static constexpr size_t kCapacity = 8;
 
+  // Cookies count on from a random start, so another program cannot guess a
+  // pending one.
+  OpenGameRequests();
+
   // Keeps the request text (ANSI code page) and returns its cookie, never 0.
   uintptr_t Add(std::string request);
 

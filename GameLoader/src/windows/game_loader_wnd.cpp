@@ -65,7 +65,7 @@ void GameLoaderWnd::InitWindow() {
       LoadGame();
       break;
     default:
-      StartWithoutPage(GetHWND(), start_, mode);
+      StartWithoutPage(GetHWND(), mode);
       break;
   }
 }
@@ -98,14 +98,27 @@ void GameLoaderWnd::OnWebLoaded() {
   TopMainWnd();
 }
 
+void GameLoaderWnd::OnBtnCloseClick() {
+  if (!IsWindowAlive() || closeAsked_) return;
+  closeAsked_ = true;
+  CloseMainWindow(GetHWND(), start_.members);
+}
+
 void GameLoaderWnd::OnNavigateError() {
+  // Every failing frame reports an error, so further boxes, and the close,
+  // can come inside this box's loop: OnBtnCloseClick then does nothing.
   MessageBoxW(GetHWND(), L"网络连接异常", L"提示", MB_OK);
   OnBtnCloseClick();
 }
 
 LRESULT GameLoaderWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCLBUTTONDBLCLK) return 0;  // the caption does not maximise
-  if (message == WM_TRAY_NOTIFY && lParam == WM_RBUTTONDOWN && options_.trayMenu(GetHWND())) OnBtnCloseClick();
+  if (message == WM_TRAY_NOTIFY && lParam == WM_RBUTTONDOWN) {
+    const bool exit = options_.trayMenu(GetHWND());
+    // The menu's loop may have seen the window go.
+    if (!IsWindowAlive()) return 0;
+    if (exit) OnBtnCloseClick();
+  }
   if (message == WM_TIMER && wParam == TIMER_DOWNLOAD_DOTS) OnDownloadDots();
   return LauncherWindow::HandleMessage(message, wParam, lParam);
 }
@@ -126,7 +139,8 @@ LRESULT GameLoaderWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, 
       OnOpenGame(wParam);
       break;
     case WM_WEB_WND_MOUSEMOVE:
-      // The system's drag of the caption-less window.
+      // The system's drag of the caption-less window; the window may go
+      // inside its move loop (the base then ends the dispatch).
       ::SendMessageW(GetHWND(), WM_SYSCOMMAND, kDragCaption, 0);
       break;
     case WM_SHOW_MAIN_WND:
@@ -200,7 +214,7 @@ void GameLoaderWnd::OnDownloadDone(bool failed) {
 void GameLoaderWnd::OnUnpackDone(bool failed) {
   if (failed) {
     ShowCustomMsgBox(GetHWND(), kUnpackFailedText);
-    if (IsWindow(GetHWND())) ::PostMessageW(GetHWND(), WM_CLOSE, 1, 0);
+    if (IsWindowAlive()) ::PostMessageW(GetHWND(), WM_CLOSE, 1, 0);
     return;
   }
   RegisterUninstall(GameUninstallRegistration(start_.registerDir, start_.members.source));

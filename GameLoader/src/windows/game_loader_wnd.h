@@ -46,8 +46,11 @@ class GameLoaderWnd : public LauncherWindow {
 
   // Brings the window to the front without showing a hidden one.
   void TopMainWnd() { RaiseMainWindow(GetHWND()); }
-  // The one close: the close notice when the desktop client started us, then WM_CLOSE (1).
-  void OnBtnCloseClick() { CloseMainWindow(GetHWND(), start_.members); }
+  // The one close: the close notice when the desktop client started us, then
+  // WM_CLOSE (1). Once per window: a later call (another path, or a handler
+  // back from a nested loop) does nothing, nor does a call after the window
+  // is gone.
+  void OnBtnCloseClick();
 
   const CmdMembers& Members() const { return start_.members; }
   const std::wstring& PageUrl() const { return pageUrl_; }
@@ -87,4 +90,5 @@ class GameLoaderWnd : public LauncherWindow {
   std::wstring pageUrl_;
   OpenGameRequests openGameRequests_;
   int downloadDots_ = 0;
+  bool closeAsked_ = false;
 };

@@ -5,6 +5,8 @@
 
 #include "core/launcher_messages.h"
 #include "modal_steps.h"
+#include "ui/container.h"
+#include "ui/control_host.h"
 #include "window_test_support.h"
 #include "windows/custom_msg_box.h"
 
@@ -85,6 +87,29 @@ TEST_F(MsgBoxTest, ButtonsGiveTheirCodesAndCloseTheOwner) {
     EXPECT_TRUE(IsWindowEnabled(owner_.GetHWND()));
     PumpFor(30);
     EXPECT_EQ(owner_.closes, std::vector<WPARAM>{0}) << c.code;
+  }
+}
+
+TEST_F(MsgBoxTest, TheMessageGoesUnderTheTitle) {
+  // Both labels are named "labelTip": the title in the top part, the message
+  // in the row below it.
+  for (const std::wstring text : {L"释放文件出错", L""}) {
+    std::wstring title, message;
+    ModalSteps::After(150, [&] {
+      const HWND box = FindBox(owner_.GetHWND());
+      ui::ControlHost* host = ui::ControlHost::FromWindow(box);
+      ASSERT_TRUE(host);
+      auto* top = dynamic_cast<ui::Container*>(dynamic_cast<ui::Container*>(host->GetRoot())->GetItemAt(0));
+      ASSERT_TRUE(top);
+      ui::Control* titleLabel = top->GetItemAt(0);
+      EXPECT_EQ(titleLabel->GetName(), L"labelTip");
+      title = titleLabel->GetText();
+      message = host->FindControl(L"labelTip")->GetText();
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    ShowCustomMsgBox(owner_.GetHWND(), text);
+    EXPECT_EQ(title, L"提示") << text;
+    EXPECT_EQ(message, text);
   }
 }
 
@@ -179,9 +204,22 @@ TEST_F(MsgBoxTest, WithTwoBoxesTheInnermostShakes) {
   ShowCustomMsgBox(owner_.GetHWND(), L"outer");
   EXPECT_EQ(inner.Dx().size(), 17u);  // two full shakes
   EXPECT_EQ(outer.Dx(), std::vector<int>{0});
-  // A window with no popup of its own shakes nothing.
-  PressOnDisabled(owner_.GetHWND());
-  PumpFor(200);
+}
+
+TEST_F(MsgBoxTest, AClickOnAWindowWithoutAPopupOfItsOwnShakesNothing) {
+  // The box belongs to another window; pressing on the owner of none leaves it still.
+  OwnerWindow other;
+  other.Create(nullptr, L"other", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+  ShakeRecorder shake;
+  ModalSteps::After(100, [&] {
+    const HWND box = FindBox(other.GetHWND());
+    shake.Sample(box, 80);
+    ModalSteps::After(30, [&] { PressOnDisabled(owner_.GetHWND()); });
+    ModalSteps::After(900, [box] { PostMessageW(box, WM_CLOSE, 0, 0); });
+  });
+  ShowCustomMsgBox(other.GetHWND(), L"");
+  EXPECT_EQ(shake.Dx(), std::vector<int>{0});
+  DestroyWindow(other.GetHWND());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (through replaced system calls).
 #include <gtest/gtest.h>
 
+#include "core/install_registry.h"
 #include "core/launcher_globals.h"
 #include "core/launcher_messages.h"
 #include "modal_steps.h"
@@ -48,8 +49,9 @@ class MainWindowTest : public ::testing::Test {
   // Created hidden and centred. (The entry point creates it visible and hides
   // it at once; under Xvfb without a window manager Wine waits two seconds for
   // every such hide, so the tests leave that step to the process scenarios.)
-  GameLoaderWnd* Open(const std::wstring& cmdJson) {
-    window_ = new GameLoaderWnd(cmdJson, Options());
+  GameLoaderWnd* Open(const std::wstring& cmdJson) { return Open(cmdJson, Options()); }
+  GameLoaderWnd* Open(const std::wstring& cmdJson, GameLoaderOptions options) {
+    window_ = new GameLoaderWnd(cmdJson, std::move(options));
     hwnd_ = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
     EXPECT_TRUE(hwnd_);
     window_->CenterWindow();
@@ -259,6 +261,15 @@ TEST_F(MainWindowTest, AForeignOpenGameMessageStartsNothing) {
   EXPECT_TRUE(game_.started.empty());
 }
 
+TEST_F(MainWindowTest, TheMinimiseButtonMinimisesAndKeepsTheWindow) {
+  Open(L"{}");
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  window_->Notify({L"click", window_->FindControl(L"btnMin")});
+  PumpFor(30);
+  EXPECT_TRUE(IsIconic(hwnd_));
+  EXPECT_TRUE(IsWindow(hwnd_));
+}
+
 TEST_F(MainWindowTest, CaptionDoubleClickDoesNotMaximise) {
   Open(L"{}");
   ShowWindow(hwnd_, SW_SHOWNORMAL);
@@ -350,6 +361,39 @@ TEST_F(DownloadPageTest, FailuresShowTheBoxWhoseButtonsCloseTheWindow) {
   }
 }
 
+TEST_F(DownloadPageTest, AFailedDownloadStopsTheDotsTimer) {
+  Open(L"{}");
+  ASSERT_TRUE(SetTimer(hwnd_, TIMER_DOWNLOAD_DOTS, 50, nullptr));  // as the downloader would
+  std::optional<bool> timerLeft;
+  ModalSteps::When([] { return !ThreadWindows(L"CustomMsgBoxClass").empty(); }, [&] {
+    timerLeft = KillTimer(hwnd_, TIMER_DOWNLOAD_DOTS);  // fails for a timer that is gone
+    PostMessageW(ThreadWindows(L"CustomMsgBoxClass").front(), WM_CLOSE, 0, 0);
+  });
+  PostMessageW(hwnd_, WM_DOWNLOAD_DONE, 1, 0);
+  EXPECT_TRUE(PumpUntil([&] { return timerLeft && ThreadWindows(L"CustomMsgBoxClass").empty(); }, 5000));
+  EXPECT_EQ(timerLeft, false);
+}
+
+TEST_F(DownloadPageTest, ASuccessfulUnpackRegistersTheGameAndStartsIt) {
+  const wchar_t* uninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\mirn";
+  RegDeleteTreeW(HKEY_CURRENT_USER, uninstallKey);
+  GameLoaderOptions options = Options();
+  std::wstring tipAtStart;
+  options.gameStart.start = [&, start = options.gameStart.start](const std::wstring& exe, const std::wstring& args,
+                                                                  HANDLE& process) {
+    tipAtStart = Tip();
+    return start(exe, args, process);
+  };
+  Open(L"{\"source\":\"TC\",\"token\":\"t\",\"instGamePath\":\"D:\\\\Games\"}", std::move(options));
+  PostMessageW(hwnd_, WM_UNPACK_DONE, 0, 0);
+  EXPECT_TRUE(ClosesSoon());
+  EXPECT_EQ(tipAtStart, L"正在启动游戏");
+  EXPECT_EQ(game_.started, std::vector<std::wstring>{L"--source=TC --token=t --instGamePath=D:\\Games"});
+  // The new Uninstall entry names the game's folder.
+  EXPECT_EQ(GetInstallDir(L"mirn"), L"D:\\Games\\mirn\\");
+  RegDeleteTreeW(HKEY_CURRENT_USER, uninstallKey);
+}
+
 TEST_F(DownloadPageTest, DownloadDoneWaitsForTheGameProcessesToEnd) {
   GameLoaderOptions options = Options();
   int kills = 0;
@@ -394,6 +438,164 @@ TEST_F(DownloadPageTest, TrayMenuExitClosesAndCancelStays) {
       DestroyWindow(hwnd_);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The loops the window runs inside one of its own messages, in each of which
+// it can be closed: the close then has to wait until the handler is back.
+// (The test build's operator delete makes a window object used after it went
+// a crash.)
+enum class Loop { kNavigateErrorBox, kUnpackFailureBox, kDownloadFailureBox, kTrayMenu, kCaptionDrag };
+
+const struct {
+  Loop loop;
+  const char* name;
+} kLoops[] = {
+    {Loop::kNavigateErrorBox, "navigation error box"},
+    {Loop::kUnpackFailureBox, "unpack failure box"},
+    {Loop::kDownloadFailureBox, "download failure box"},
+    {Loop::kTrayMenu, "tray menu"},
+    {Loop::kCaptionDrag, "caption drag"},
+};
+
+std::vector<HWND> MessageBoxes() { return ThreadWindows(L"#32770"); }
+
+class NestedLoopTest : public MainWindowTest {
+ protected:
+  void OpenForTheClient() {
+    Open(L"{\"source\":\"TC\",\"winid\":\"" + client_.DecimalHandle() + L"\"}");
+    client_.Clear();
+  }
+  void NavigateError() {
+    VARIANT status;
+    status.vt = VT_I4;
+    status.lVal = static_cast<LONG>(0x800C0005);
+    FireNavigateError(*window_->Browser(), status);
+  }
+  void Start(Loop loop) {
+    switch (loop) {
+      case Loop::kNavigateErrorBox: NavigateError(); break;
+      case Loop::kUnpackFailureBox: PostMessageW(hwnd_, WM_UNPACK_DONE, 1, 0); break;
+      case Loop::kDownloadFailureBox: PostMessageW(hwnd_, WM_DOWNLOAD_DONE, 1, 0); break;
+      case Loop::kTrayMenu: PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN); break;
+      case Loop::kCaptionDrag:
+        ShowWindow(hwnd_, SW_SHOWNORMAL);  // only a shown window is dragged
+        Page(L"{\"funcation_name\":\"wnd_mousemove\"}");
+        break;
+    }
+  }
+  bool Runs(Loop loop) {
+    switch (loop) {
+      case Loop::kNavigateErrorBox: return !MessageBoxes().empty();
+      case Loop::kUnpackFailureBox:
+      case Loop::kDownloadFailureBox: return !ThreadWindows(L"CustomMsgBoxClass").empty();
+      case Loop::kTrayMenu: return !ThreadWindows(L"#32768").empty();
+      case Loop::kCaptionDrag: return GetCapture() == hwnd_;
+    }
+    return false;
+  }
+  // Ends the menu and the drag as the player would (a click elsewhere, the
+  // button released); the boxes go with their owner or end on a quit.
+  void EndByHand(Loop loop) {
+    if (loop == Loop::kTrayMenu) EndMenu();
+    if (loop == Loop::kCaptionDrag) PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  bool Gone() {
+    return PumpUntil([this] { return !IsWindow(hwnd_); }, 10000);
+  }
+};
+
+TEST_F(NestedLoopTest, ClosedInsideEachLoopTheWindowSendsOneNoticeAndEndsTheOuterLoop) {
+  for (const auto& c : kLoops) {
+    OpenForTheClient();
+    bool ran = false;
+    ModalSteps::When([&] { return Runs(c.loop); }, [&] {
+      ran = true;
+      PostMessageW(hwnd_, WM_WEB_CLOSE_WND, 0, 0);  // the page closes the window meanwhile
+      ModalSteps::When([&] { return !IsWindow(hwnd_); }, [&] { EndByHand(c.loop); });
+    });
+    Start(c.loop);
+    EXPECT_TRUE(Gone()) << c.name;
+    EXPECT_TRUE(ran) << c.name;
+    EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA}) << c.name;
+    // The window's end still reaches the outer loop: no nested loop took its quit.
+    EXPECT_TRUE(TakeQuitSeen()) << c.name;
+    ModalSteps::CancelAll();
+  }
+}
+
+TEST_F(NestedLoopTest, TwoNavigationErrorsInARowSendOneCloseNotice) {
+  // Every failing frame reports an error: the second box opens inside the
+  // first one's loop. Dismissing the inner box closes the window inside the
+  // outer box's loop; dismissing the outer box first ends both boxes.
+  for (const bool innerFirst : {true, false}) {
+    OpenForTheClient();
+    ModalSteps::When([] { return MessageBoxes().size() == 2; }, [innerFirst] {
+      const std::vector<HWND> boxes = MessageBoxes();  // the inner box is on top
+      if (!innerFirst) PostMessageW(boxes[1], WM_COMMAND, IDOK, 0);
+      PostMessageW(boxes[0], WM_COMMAND, IDOK, 0);
+    });
+    NavigateError();
+    NavigateError();
+    EXPECT_TRUE(Gone()) << innerFirst;
+    EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA}) << innerFirst;
+    EXPECT_TRUE(TakeQuitSeen()) << innerFirst;
+    ModalSteps::CancelAll();
+  }
+}
+
+TEST_F(NestedLoopTest, AQuitInsideEachLoopLeavesAWindowThatClosesOnce) {
+  const struct {
+    Loop loop;
+    bool staysOpen;  // after its loop ended: the handler closes it otherwise
+    size_t notices;
+  } cases[] = {
+      {Loop::kNavigateErrorBox, false, 1},
+      {Loop::kUnpackFailureBox, false, 0},  // WM_CLOSE (1) without the notice
+      {Loop::kDownloadFailureBox, true, 1},
+      {Loop::kTrayMenu, true, 1},
+      {Loop::kCaptionDrag, true, 1},
+  };
+  for (const auto& c : cases) {
+    OpenForTheClient();
+    ModalSteps::When([&] { return Runs(c.loop); }, [&] {
+      PostQuitMessage(3);
+      EndByHand(c.loop);
+    });
+    Start(c.loop);
+    EXPECT_TRUE(PumpUntil([&] { return !Runs(c.loop); }, 5000)) << static_cast<int>(c.loop);
+    PumpFor(100);
+    EXPECT_EQ(IsWindow(hwnd_) != FALSE, c.staysOpen) << static_cast<int>(c.loop);
+    if (IsWindow(hwnd_)) Page(L"{\"funcation_name\":\"close_wnd\"}");
+    EXPECT_TRUE(Gone()) << static_cast<int>(c.loop);
+    EXPECT_EQ(client_.messages().size(), c.notices) << static_cast<int>(c.loop);
+    TakeQuitSeen();
+    ModalSteps::CancelAll();
+  }
+}
+
+TEST_F(NestedLoopTest, TheTrayMenuOffersExitWhichClosesTheWindow) {
+  OpenForTheClient();
+  std::vector<std::pair<UINT, std::wstring>> items;
+  ModalSteps::When([] { return !ThreadWindows(L"#32768").empty(); }, [&] {
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(ThreadWindows(L"#32768").front(), MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[32] = {};
+      GetMenuStringW(menu, i, text, 32, MF_BYPOSITION);
+      items.emplace_back(GetMenuItemID(menu, i), text);
+    }
+    // The player picks the item with the keyboard.
+    PostMessageW(hwnd_, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(hwnd_, WM_KEYDOWN, VK_RETURN, 0);
+  });
+  PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN);
+  EXPECT_TRUE(Gone());
+  EXPECT_EQ(items, (std::vector<std::pair<UINT, std::wstring>>{{16, L"退出"}}));
+  EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA});
+  ModalSteps::CancelAll();
 }
 
 }  // namespace

@@ -66,10 +66,13 @@ TEST_F(SkinWindowTest, WithoutItsZipResourceTheWindowStaysEmptyAndUninitialised)
 TEST_F(SkinWindowTest, ASkinThatCannotBeBuiltFailsTheCreationAndLeavesNoWindow) {
   for (const wchar_t* skin : {L"not_in_the_zip.xml", L"not_xml.xml"}) {
     TestWindow window(skin);
+    bool finalCalled = false;
+    window.onFinal = [&] { finalCalled = true; };
     EXPECT_EQ(window.CreateWith(), nullptr) << skin;
     EXPECT_EQ(window.buildFailures, 1) << skin;
     EXPECT_EQ(window.initCalls, 0) << skin;
     EXPECT_TRUE(ThreadWindows(L"QonetUiTestWindow").empty()) << skin;
+    EXPECT_FALSE(finalCalled) << skin;  // the object stays the caller's
   }
 }
 
@@ -198,6 +201,31 @@ TEST_F(SkinWindowTest, AWindowThatDeletesItselfOnItsLastMessageEndsItsLoopSafely
   ModalSteps::After(kSettleMs, [hwnd = window->GetHWND()] { PostMessageW(hwnd, WM_CLOSE, 6, 0); });
   EXPECT_EQ(window->ShowModal(), 6u);
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(SkinWindowTest, AWindowGoneInsideANestedLoopIsFinalOnlyOnceItsHandlerReturned) {
+  auto* window = new TestWindow(L"window.xml");
+  std::vector<std::string> events;
+  window->onFinal = [window, &events] {
+    events.push_back("final");
+    delete window;
+  };
+  ASSERT_NE(window->CreateWith(), nullptr);
+  const HWND hwnd = window->GetHWND();
+  // The click handler shows a box over the window, and the window is closed
+  // while the box's loop runs.
+  window->onNotify = [window, hwnd, &events] {
+    TestWindow box(L"window.xml");
+    box.CreateWith(hwnd);
+    ModalSteps::After(kSettleMs, [hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); });
+    box.ShowModal();
+    events.push_back(window->IsWindowAlive() ? "back, window alive" : "back, window gone");
+  };
+  const LPARAM at = CenterOf(ControlRect(*window, L"okbtn"));
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(events, (std::vector<std::string>{"back, window gone", "final"}));
+  EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(SkinWindowTest, MainLoopRunsTheFiltersUntilQuit) {
