@@ -8,3 +8,8 @@
 // dispatcher, so the statics released after it (the hall link) wait for no
 // thread.
 BOOL OnLibraryEntry(HINSTANCE module, DWORD reason);
+
+// The entry point of a library built on the core (link with
+// -Wl,-e,QonetLibraryEntry): the C runtime's own start-up and end, which call
+// DllMain, framed by the thread runtime's slot (see runtime_thread_slot.h).
+extern "C" BOOL WINAPI QonetLibraryEntry(HANDLE module, DWORD reason, LPVOID reserved);
