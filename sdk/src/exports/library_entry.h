@@ -9,7 +9,8 @@
 // thread.
 BOOL OnLibraryEntry(HINSTANCE module, DWORD reason);
 
-// The entry point of a library built on the core (link with
-// -Wl,-e,QonetLibraryEntry): the C runtime's own start-up and end, which call
-// DllMain, framed by the thread runtime's slot (see runtime_thread_slot.h).
+// The entry point of a library built on the core (qonet_library_entry in
+// sdk/CMakeLists.txt): the C runtime's own start-up and end, which call
+// DllMain; on FreeLibrary then the thread runtime's slots go back (see
+// runtime_thread_slot.h).
 extern "C" BOOL WINAPI QonetLibraryEntry(HANDLE module, DWORD reason, LPVOID reserved);

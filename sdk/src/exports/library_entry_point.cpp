@@ -8,9 +8,8 @@
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
 
 extern "C" BOOL WINAPI QonetLibraryEntry(HANDLE module, DWORD reason, LPVOID reserved) {
-  if (reason == DLL_PROCESS_ATTACH) TakeRuntimeThreadSlot();
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
   // At the process's end (reserved set) other threads may still be inside.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) ReleaseRuntimeThreadSlot(static_cast<HINSTANCE>(module));
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) ReleaseRuntimeThreadSlots(static_cast<HINSTANCE>(module));
   return result;
 }

@@ -1,12 +1,36 @@
 #include "exports/runtime_thread_slot.h"
 
-#include <pthread.h>
-
+#include <atomic>
 #include <cstdint>
+
+// The system's functions, reached through the import table under their
+// wrapped names; the image's own calls come to the Recording ones below.
+extern "C" DWORD(WINAPI* __real___imp_TlsAlloc)();
+extern "C" BOOL(WINAPI* __real___imp_TlsFree)(DWORD);
 
 namespace {
 
-DWORD gRuntimeSlot = TLS_OUT_OF_INDEXES;
+// The slots the image holds; the thread runtime takes one, a few spare places.
+constexpr DWORD kFree = TLS_OUT_OF_INDEXES;
+std::atomic<DWORD> gHeld[8] = {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree};
+
+DWORD WINAPI RecordingTlsAlloc() {
+  const DWORD slot = __real___imp_TlsAlloc();
+  if (slot == TLS_OUT_OF_INDEXES) return slot;
+  for (auto& held : gHeld) {
+    DWORD expected = kFree;
+    if (held.compare_exchange_strong(expected, slot)) break;
+  }
+  return slot;
+}
+
+BOOL WINAPI RecordingTlsFree(DWORD slot) {
+  for (auto& held : gHeld) {
+    DWORD expected = slot;
+    if (held.compare_exchange_strong(expected, kFree)) break;
+  }
+  return __real___imp_TlsFree(slot);
+}
 
 void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
@@ -21,20 +45,16 @@ void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
 
 }  // namespace
 
-void TakeRuntimeThreadSlot() {
-  // Slots are handed out lowest first, so the runtime's first use gets the one
-  // just freed, and only that first use stores this thread's data in it. When
-  // the runtime already had its slot, the freed one stays empty: not ours.
-  const DWORD candidate = TlsAlloc();
-  if (candidate == TLS_OUT_OF_INDEXES) return;
-  TlsFree(candidate);
-  static_cast<void>(pthread_self());
-  if (TlsGetValue(candidate) != nullptr) gRuntimeSlot = candidate;
+// The image's import pointers for the two functions, as --wrap renames them.
+extern "C" {
+DWORD(WINAPI* __wrap___imp_TlsAlloc)() = RecordingTlsAlloc;
+BOOL(WINAPI* __wrap___imp_TlsFree)(DWORD) = RecordingTlsFree;
 }
 
-void ReleaseRuntimeThreadSlot(HINSTANCE module) {
+void ReleaseRuntimeThreadSlots(HINSTANCE module) {
   RunTlsCallbacks(module, DLL_THREAD_DETACH);
-  if (gRuntimeSlot == TLS_OUT_OF_INDEXES) return;
-  TlsFree(gRuntimeSlot);
-  gRuntimeSlot = TLS_OUT_OF_INDEXES;
+  for (auto& held : gHeld) {
+    const DWORD slot = held.exchange(kFree);
+    if (slot != kFree) __real___imp_TlsFree(slot);
+  }
 }
