@@ -15,18 +15,22 @@ function(qonet_add_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
 endfunction()
 
-# qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [EXPORTS <list file>] [IMPORTS <list file>])
-# Checks the format, that only Windows system DLLs are imported and, with
-# EXPORTS or IMPORTS, that the export table or the imported DLLs are exactly
-# the names in the list file.
+# qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [SHIPPED] [EXPORTS <list file>] [IMPORTS <list file>])
+# Checks the format, the 4096-byte file alignment, that only Windows system
+# DLLs are imported and, with EXPORTS or IMPORTS, that the export table or the
+# imported DLLs are exactly the names in the list file. SHIPPED: no debug
+# sections or symbols, and a debug link to the matching file beside it.
 function(qonet_check_pe name file format)
-  cmake_parse_arguments(P "" "EXPORTS;IMPORTS" "" ${ARGN})
+  cmake_parse_arguments(P "SHIPPED" "EXPORTS;IMPORTS" "" ${ARGN})
   set(args --format ${format})
   if(P_EXPORTS)
     list(APPEND args --exports ${P_EXPORTS})
   endif()
   if(P_IMPORTS)
     list(APPEND args --imports ${P_IMPORTS})
+  endif()
+  if(P_SHIPPED)
+    list(APPEND args --shipped)
   endif()
   add_test(NAME ${name} COMMAND ${QONET_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/check_pe.py ${args} ${file})
 endfunction()

@@ -2,14 +2,17 @@
 // platform's answer: none of it may crash, and each keeps its promises.
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "flows/init_rules.h"
 #include "text/cjson_ptr.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::cerr.rdbuf(nullptr);  // DecodeJwtPayload reports to std::cerr
+  // DecodeJwtPayload reports to stderr; keep the run's output readable. The
+  // fuzzer's own reports keep the stream they started with, and the
+  // sanitizers write to the descriptor.
+  stderr = std::fopen("/dev/null", "w");
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // survive any bytes, and the pair-text conversions must keep what they read.
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "text/cjson_ptr.h"
@@ -14,8 +14,10 @@
 #include "channels/zhengu_fields.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // DecodeJwtPayload reports to std::cerr; keep the run's output readable.
-  std::cerr.rdbuf(nullptr);
+  // DecodeJwtPayload reports to stderr; keep the run's output readable. The
+  // fuzzer's own reports keep the stream they started with, and the
+  // sanitizers write to the descriptor.
+  stderr = std::fopen("/dev/null", "w");
   return 0;
 }
 

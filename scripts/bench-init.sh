@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The initialisation benchmarks under Wine (QONET_BUILD_DIR as for build.sh):
 #   scripts/bench-init.sh init [rounds]   QO_INIT end to end vs bare libcurl POSTs of its requests
-#   scripts/bench-init.sh load [rounds]   loading libQoNet.dll (+ RegisterCallback, QO_GET_CHANNEL) vs an empty library
+#   scripts/bench-init.sh load [rounds]   loading libQoNet.dll (+ RegisterCallback, QO_GET_CHANNEL) vs an empty library,
+#                                         and the private memory a load adds
+# Each figure is printed next to its goal. The program runs as a game started
+# by the desktop client does: its output is not a console (a pipe here).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${QONET_BUILD_DIR:-$ROOT/build}
@@ -23,11 +26,11 @@ JSON
     start_platform_server --script "$work/script.json"
     printf '[setting]\r\napi_url=%s\r\ntoken_key=Bench-Key-1\r\n[tarno_pc]\r\nchannel=tarno\r\ngame_id=1001\r\ngame_name=mirn\r\npf_game_id=2002\r\npackage_id=3003\r\n' \
       "$api_url" > "$work/QOSdk_config.ini"
-    (cd "$work" && "$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 "$work/init_bench.exe" init "$ROUNDS")
+    (cd "$work" && "$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 "$work/init_bench.exe" init "$ROUNDS" 2>&1 | cat)
     ;;
   load)
     (cd "$work" && "$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 "$work/init_bench.exe" load \
-      "$winwork\\libQoNet.dll" "$winwork\\empty_library.dll" "$ROUNDS")
+      "$winwork\\libQoNet.dll" "$winwork\\empty_library.dll" "$ROUNDS" 2>&1 | cat)
     ;;
   *)
     echo "usage: scripts/bench-init.sh init|load [rounds]" >&2

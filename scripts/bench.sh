@@ -18,4 +18,5 @@ start_platform_server --script "$work/script.json"
 
 cp "$BUILD/x64/bench/api_client_bench.exe" "$work/"
 printf '[setting]\r\napi_url=%s\r\n' "$api_url" > "$work/QOSdk_config.ini"
-"$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 "$work/api_client_bench.exe" "$ROUNDS"
+# Output to a pipe, not a console, as for a game the desktop client starts.
+"$ROOT/scripts/with-wine.sh" /usr/lib/wine/wine64 "$work/api_client_bench.exe" "$ROUNDS" 2>&1 | cat

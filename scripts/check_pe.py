@@ -1,7 +1,15 @@
 #!/usr/bin/python3
-"""Checks a Windows binary: its format, that it imports only Windows system DLLs
-and, optionally, that its import or export table is exactly a given list of names."""
+"""Checks a Windows binary: its format, 4096-byte file alignment, that it imports
+only Windows system DLLs and, optionally, that its import and export tables are
+exactly given lists and that it ships without debug data (kept in the file its
+debug link names, beside it).
+
+    check_pe.py --format pei-x86-64 [--exports F] [--imports F] [--shipped] BINARY
+    check_pe.py --alignment-only FOLDER...   every .exe and .dll below the folders
+"""
 import argparse
+import binascii
+import os
 import re
 import subprocess
 import sys
@@ -14,56 +22,137 @@ SYSTEM_DLLS = {
     "winhttp.dll", "wininet.dll", "winmm.dll", "wldap32.dll", "ws2_32.dll", "wtsapi32.dll",
     "dwmapi.dll", "urlmon.dll", "windowscodecs.dll", "msimg32.dll",
 }
+# The loader maps a file straight into memory only when its sections sit at page offsets.
+PAGE = 4096
 
 
-def objdump(path):
-    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], check=True,
-                         capture_output=True, text=True, errors="replace").stdout
+def objdump(*args):
+    return subprocess.run(["x86_64-w64-mingw32-objdump", *args], check=True,
+                          capture_output=True, text=True, errors="replace").stdout
+
+
+def read_pe(path):
+    out = objdump("-p", "-h", path)
     fmt = re.search(r"file format (\S+)", out).group(1)
     imports = sorted({m.lower() for m in re.findall(r"^\s*DLL Name: (\S+)", out, re.M)})
     exports = []
     section = re.search(r"\[Ordinal/Name Pointer\] Table\n(.*?)(?:\n\n|\Z)", out, re.S)
     if section:
         exports = [line.split()[-1] for line in section.group(1).splitlines() if line.strip()]
-    return fmt, imports, exports
+    file_alignment = int(re.search(r"^FileAlignment\s+([0-9a-fA-F]+)", out, re.M).group(1), 16)
+    section_alignment = int(re.search(r"^SectionAlignment\s+([0-9a-fA-F]+)", out, re.M).group(1), 16)
+    sections = re.findall(r"^\s*\d+ (\S+)\s+[0-9a-f]+\s+[0-9a-f]+", out, re.M)
+    return {"format": fmt, "imports": imports, "exports": exports, "file_alignment": file_alignment,
+            "section_alignment": section_alignment, "sections": sections}
 
 
-def read_list(path):
-    with open(path, encoding="utf-8") as f:
-        return {l.strip() for l in f if l.strip() and not l.startswith("#")}
+def alignment_errors(pe):
+    errors = []
+    if pe["file_alignment"] != PAGE:
+        errors.append(f"file alignment {pe['file_alignment']:#x}, expected {PAGE:#x}")
+    if pe["section_alignment"] != PAGE:
+        errors.append(f"section alignment {pe['section_alignment']:#x}, expected {PAGE:#x}")
+    return errors
+
+
+def debug_link(path):
+    """(file name, CRC-32) of the .gnu_debuglink section."""
+    out = objdump("-s", "-j", ".gnu_debuglink", path)
+    data = bytearray()
+    for line in out.splitlines():
+        m = re.match(r"^ [0-9a-f]+ ((?:[0-9a-f]{1,8} ?){1,4})", line)
+        if m:
+            data += bytes.fromhex(m.group(1).replace(" ", ""))
+    name = bytes(data[:data.index(0)]).decode()
+    crc_at = (len(name) + 4) // 4 * 4
+    return name, int.from_bytes(data[crc_at:crc_at + 4], "little")
+
+
+def shipped_errors(path, pe):
+    errors = []
+    debug = [s for s in pe["sections"] if s.startswith(".debug") or s.startswith(".zdebug")]
+    if debug:
+        errors.append("debug sections in a shipped binary: " + ", ".join(debug))
+    if "SYMBOL TABLE:\nno symbols" not in objdump("-t", path):
+        errors.append("a symbol table in a shipped binary")
+    if ".gnu_debuglink" not in pe["sections"]:
+        return errors + ["no debug link"]
+    name, crc = debug_link(path)
+    debug_file = os.path.join(os.path.dirname(path), name)
+    if not os.path.isfile(debug_file):
+        return errors + [f"the debug link names {name}, which is not beside the binary"]
+    with open(debug_file, "rb") as f:
+        if binascii.crc32(f.read()) != crc:
+            errors.append(f"{name} does not match the debug link's checksum")
+    if not any(s.startswith(".debug") for s in read_pe(debug_file)["sections"]):
+        errors.append(f"{name} holds no debug sections")
+    return errors
+
+
+def exact_list_errors(what, list_file, got_list):
+    with open(list_file, encoding="utf-8") as f:
+        want = {l.strip().lower() if what == "imports" else l.strip()
+                for l in f if l.strip() and not l.startswith("#")}
+    got = set(got_list)
+    errors = []
+    if len(got) != len(got_list):
+        errors.append(f"duplicate {what}")
+    if want - got:
+        errors.append(f"missing {what}: " + ", ".join(sorted(want - got)))
+    if got - want:
+        errors.append(f"unexpected {what}: " + ", ".join(sorted(got - want)))
+    return errors
+
+
+def check_folders(folders):
+    checked, failed = 0, 0
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            dirs[:] = [d for d in dirs if d not in ("CMakeFiles", "wineprefix")]
+            for name in sorted(files):
+                if not name.lower().endswith((".exe", ".dll")):
+                    continue
+                path = os.path.join(root, name)
+                errors = alignment_errors(read_pe(path))
+                checked += 1
+                failed += bool(errors)
+                for e in errors:
+                    print(f"FAIL: {path}: {e}")
+    print(f"{checked} binaries checked, {failed} not page-aligned")
+    return 1 if failed or not checked else 0
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--format", required=True)
+    ap.add_argument("--format")
     ap.add_argument("--exports", help="file with the exact export names, one a line")
-    ap.add_argument("--imports", help="file with the exact imported DLL names, one a line (any case)")
-    ap.add_argument("binary")
+    ap.add_argument("--imports", help="file with the exact imported DLL names, one a line")
+    ap.add_argument("--shipped", action="store_true", help="no debug sections or symbols; a matching debug link")
+    ap.add_argument("--alignment-only", action="store_true", help="the arguments are folders")
+    ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
+    if args.alignment_only:
+        return check_folders(args.paths)
+    if len(args.paths) != 1 or not args.format:
+        ap.error("one binary and --format")
 
-    fmt, imports, exports = objdump(args.binary)
+    path = args.paths[0]
+    pe = read_pe(path)
     errors = []
-    if fmt != args.format:
-        errors.append(f"format {fmt}, expected {args.format}")
-    foreign = [d for d in imports if d not in SYSTEM_DLLS]
+    if pe["format"] != args.format:
+        errors.append(f"format {pe['format']}, expected {args.format}")
+    errors += alignment_errors(pe)
+    foreign = [d for d in pe["imports"] if d not in SYSTEM_DLLS]
     if foreign:
         errors.append("imports non-system DLLs: " + ", ".join(foreign))
     if args.imports:
-        want = {name.lower() for name in read_list(args.imports)}
-        if want - set(imports):
-            errors.append("missing imports: " + ", ".join(sorted(want - set(imports))))
-        if set(imports) - want:
-            errors.append("unexpected imports: " + ", ".join(sorted(set(imports) - want)))
+        errors += exact_list_errors("imports", args.imports, pe["imports"])
     if args.exports:
-        want = read_list(args.exports)
-        got = set(exports)
-        if len(got) != len(exports):
-            errors.append("duplicate export names")
-        if want - got:
-            errors.append("missing exports: " + ", ".join(sorted(want - got)))
-        if got - want:
-            errors.append("unexpected exports: " + ", ".join(sorted(got - want)))
-    print(f"{args.binary}: {fmt}; imports {', '.join(imports)}; {len(exports)} exports")
+        errors += exact_list_errors("exports", args.exports, pe["exports"])
+    if args.shipped:
+        errors += shipped_errors(path, pe)
+    print(f"{path}: {pe['format']}; file alignment {pe['file_alignment']:#x}; imports {', '.join(pe['imports'])}; "
+          f"{len(pe['exports'])} exports")
     for e in errors:
         print("FAIL:", e)
     return 1 if errors else 0

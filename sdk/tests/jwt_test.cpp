@@ -2,24 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "text/cjson_ptr.h"
 
 namespace {
 
-// Captures what the code writes to std::cerr.
-class CerrCapture {
+// Captures what the code writes to the standard error stream.
+class StderrCapture {
  public:
-  CerrCapture() : old_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(old_); }
-  std::string text() const { return buffer_.str(); }
+  StderrCapture() { testing::internal::CaptureStderr(); }
+  ~StderrCapture() {
+    if (!taken_) testing::internal::GetCapturedStderr();
+  }
+  std::string text() {
+    taken_ = true;
+    return testing::internal::GetCapturedStderr();
+  }
 
  private:
-  std::ostringstream buffer_;
-  std::streambuf* old_;
+  bool taken_ = false;
 };
 
 }  // namespace
@@ -82,18 +84,18 @@ TEST(DecodeJwtPayload, DropsTheSingleLeftoverCharacter) {
 
 TEST(DecodeJwtPayload, ReportsFailuresOnStandardError) {
   {
-    CerrCapture err;
+    StderrCapture err;
     EXPECT_EQ(DecodeJwtPayload("only.one"), nullptr);
     EXPECT_EQ(DecodeJwtPayload("nodots"), nullptr);
     EXPECT_EQ(err.text(), "Invalid JWT format!\nInvalid JWT format!\n");
   }
   {
-    CerrCapture err;
+    StderrCapture err;
     EXPECT_EQ(DecodeJwtPayload("h.eyJhIjp4fQ.s"), nullptr);  // {"a":x}
     EXPECT_EQ(err.text(), "Failed to parse JSON: x}\n");
   }
   {
-    CerrCapture err;
+    StderrCapture err;
     EXPECT_EQ(DecodeJwtPayload("h..s"), nullptr);
     EXPECT_EQ(err.text(), "Failed to parse JSON: \n");
   }

@@ -1,15 +1,14 @@
 #include "channels/channel_detect.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <windows.h>
 
+#include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "channels/game_engine.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
+#include "text/text_convert.h"
 
 namespace {
 
@@ -24,12 +23,6 @@ std::string ProgramFolderA() {
   std::string folder(path);
   const size_t slash = folder.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path);  // text mode, as the file is only searched for words
-  if (!in.is_open()) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool ConfigInCurrentFolder() { return FileExistsW(L"QOSdk_config.ini"); }
@@ -59,9 +52,9 @@ ChannelID DetectChannel(std::string launchText) {
   const std::string programConfig = folder + kConfigFileNameA;
   std::string configText;
   if (ConfigInCurrentFolder()) {
-    configText = ReadWholeFile(kConfigFileNameA);
+    configText = ReadConfigText(L"QOSdk_config.ini");
   } else if (IsRegularFileA(programConfig.c_str())) {
-    configText = ReadWholeFile(programConfig);
+    configText = ReadConfigText(AnsiToWide(programConfig));
   }
   if (!configText.empty()) {
     if (ChannelID channel = ChannelFromConfigText(configText)) {

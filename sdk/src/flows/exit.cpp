@@ -4,7 +4,6 @@
 #include <string>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "channels/channel_libs_360.h"
 #include "channels/game_engine.h"
@@ -21,6 +20,7 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
+#include "session/system_library.h"
 #include "text/utf8.h"
 
 namespace {
@@ -80,8 +80,8 @@ void StartLauncherWithExitCommand() {
   }
   WriteLog("Tarno_pc QO_EXIT: exe=" + WStringToUtf8(gameName + kLauncherSuffix) +
            " param=" + WStringToUtf8(kExitCommandParameter));
-  const HINSTANCE result =
-      ShellExecuteW(nullptr, L"open", launcher.c_str(), kExitCommandParameter, folder.c_str(), SW_SHOWNORMAL);
+  const HINSTANCE result = ShellExecuteFromSystem(nullptr, L"open", launcher.c_str(), kExitCommandParameter,
+                                                  folder.c_str(), SW_SHOWNORMAL);
   WriteLog("Tarno_pc QO_EXIT: ShellExecute ret=" + std::to_string(reinterpret_cast<INT_PTR>(result)));
 }
 

@@ -19,6 +19,7 @@
 #include "platform_api/token_format.h"
 #include "platform_api/tokens.h"
 #include "qonet.h"
+#include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -157,6 +158,7 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId) {
 void RunInit(const wchar_t* launchTextW) {
   BeginNewSession();
   const SessionWatch watch;
+  const ConfigReadScope configReads;  // detection, channel section and token key read the file once
   SdkSession& session = Session();
   const std::string received = WideCStrToUtf8(launchTextW);
   WriteLog("QO_INIT----strtemp----:" + LogPrefix(received));

@@ -10,6 +10,7 @@
 #include "exports/callbacks.h"
 #include "flows/init_answers.h"
 #include "flows/init_rules.h"
+#include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -47,7 +48,7 @@ SectionRead ReadChannelSection(const wchar_t* section, const std::wstring& file)
   const wchar_t* keys[] = {L"channel", L"game_id", L"game_name", L"pf_game_id", L"package_id"};
   for (int i = 0; i < 5; ++i) {
     wchar_t buffer[kIniValueBuffer] = {};
-    read.counts[i] = ReadIniString(section, keys[i], buffer, file.c_str());
+    read.counts[i] = ReadConfigValue(file, section, keys[i], buffer, kIniValueBuffer);
     *targets[i] = WStringToUtf8(std::wstring(buffer, read.counts[i]));
   }
   return read;

@@ -1,8 +1,7 @@
 #include "hall/hall_dialog_command.h"
 
-#include <windows.h>
-#include <shellapi.h>
+#include "session/system_library.h"
 
 void OpenHallDialogCommand(const std::wstring& command) {
-  ShellExecuteW(nullptr, L"open", command.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteFromSystem(nullptr, L"open", command.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

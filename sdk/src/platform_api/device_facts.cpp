@@ -26,15 +26,28 @@ std::string GetOsName() {
   return OsNameForVersion(info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
 }
 
-std::string GetMachineGuid() {
-  return ReadRegSzAsAnsi(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", KEY_WOW64_64KEY);
-}
+namespace {
 
-std::wstring GetComputerNameString() {
+std::wstring ReadComputerName() {
   DWORD size = 0;
   GetComputerNameW(nullptr, &size);
   if (size == 0) return {};
   std::vector<wchar_t> name(size);
   if (!GetComputerNameW(name.data(), &size)) return {};
   return std::wstring(name.data());
+}
+
+}  // namespace
+
+// Both are read once per process: neither changes while a game runs, and each
+// read costs more than the rest of building a request.
+std::string GetMachineGuid() {
+  static const std::string guid =
+      ReadRegSzAsAnsi(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", KEY_WOW64_64KEY);
+  return guid;
+}
+
+std::wstring GetComputerNameString() {
+  static const std::wstring name = ReadComputerName();
+  return name;
 }

@@ -8,8 +8,9 @@
 std::string GetOsName();
 
 // HKLM\SOFTWARE\Microsoft\Cryptography "MachineGuid" from the 64-bit registry
-// view, as ANSI text exactly as stored; "" when it cannot be read.
+// view, as ANSI text exactly as stored; "" when it cannot be read. Read once
+// per process.
 std::string GetMachineGuid();
 
-// The NetBIOS computer name, or "".
+// The NetBIOS computer name, or "". Read once per process.
 std::wstring GetComputerNameString();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "session/config_reads.h"
 #include "session/system_helpers.h"
 #include "text/text_convert.h"
 
@@ -28,7 +29,7 @@ std::wstring ReadSettingFrom(const std::wstring& folder, const wchar_t* key) {
   std::wstring file = folder + kConfigFileName;
   if (folder.empty() || !FileExistsW(file)) return {};
   std::vector<wchar_t> buf(4096);
-  DWORD n = GetPrivateProfileStringW(L"setting", key, L"", buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+  DWORD n = ReadConfigValue(file, L"setting", key, buf.data(), static_cast<DWORD>(buf.size()));
   return std::wstring(buf.data(), n);
 }
 

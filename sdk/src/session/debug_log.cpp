@@ -1,9 +1,9 @@
 #include "session/debug_log.h"
 
+#include <cstdio>  // not <iostream>: it sets up the standard streams at every load
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -60,7 +60,7 @@ void WriteLog(const std::string& message) {
 
   std::ofstream out(path, std::ios::out | std::ios::app);
   if (!out.is_open()) {
-    std::cerr << "无法打开文件" << std::endl;
+    std::fputs("无法打开文件\n", stderr);
     return;
   }
   if (empty) WriteUtf8Bom(out);

@@ -1,8 +1,8 @@
 #include "text/jwt.h"
 
 #include <cstdint>
+#include <cstdio>  // not <iostream>: it sets up the standard streams at every load
 #include <cstring>
-#include <iostream>
 #include <string_view>
 
 namespace {
@@ -42,7 +42,7 @@ cJSON* DecodeJwtPayload(const std::string& jwt) {
   const size_t firstDot = jwt.find('.');
   const size_t secondDot = firstDot == std::string::npos ? std::string::npos : jwt.find('.', firstDot + 1);
   if (secondDot == std::string::npos) {
-    std::cerr << "Invalid JWT format!" << std::endl;
+    std::fputs("Invalid JWT format!\n", stderr);
     return nullptr;
   }
   std::string payload = jwt.substr(firstDot + 1, secondDot - firstDot - 1);
@@ -58,7 +58,7 @@ cJSON* DecodeJwtPayload(const std::string& jwt) {
   const char* errorAt = nullptr;
   cJSON* object = cJSON_ParseWithLengthOpts(begin, std::strlen(begin) + 1, &errorAt, 0);
   if (object == nullptr) {
-    std::cerr << "Failed to parse JSON: " << (errorAt != nullptr ? errorAt : "") << std::endl;
+    std::fprintf(stderr, "Failed to parse JSON: %s\n", errorAt != nullptr ? errorAt : "");
   }
   return object;
 }

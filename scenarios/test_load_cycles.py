@@ -1,0 +1,50 @@
+"""A game that loads and frees libQoNet.dll again and again, some cycles with
+an initialisation against the platform and some with a hall link started and
+ended, keeps running: every cycle really unloads the library, and the process
+keeps all its free thread-local-storage slots and handles (each cycle used to
+cost one slot, and LoadLibrary ended the game after about 1085 cycles)."""
+import json
+import shutil
+import time
+
+from conftest import built, run_windows, winpath
+
+from hall_fixture import start_hall  # noqa: F401
+from platform_server_fixture import platform_certificates, platform_server_https, start_platform_server  # noqa: F401
+
+OPENID = "0123456789ABCDEF0123456789ABCDEF"
+CYCLES, INIT_EVERY, HALL_EVERY = 2000, 10, 100
+
+
+def test_two_thousand_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, platform_server_https):
+    hall = start_hall({})
+    game = tmp_path / "game"
+    game.mkdir()
+    for relative in ("fixtures/load_cycles/load_cycles.exe", "sdk/libQoNet.dll",
+                     "fixtures/hall_link_probe/hall_link_probe.dll"):
+        shutil.copy(built(relative), game)
+    (game / "QOSdk_config.ini").write_text(
+        "[setting]\n" + platform_server_https.config() + "token_key=Cycle-Key-1\n"
+        "[tarno_pc]\nchannel=tarno\ngame_id=1001\ngame_name=mirn\npf_game_id=2002\npackage_id=3003\n",
+        encoding="utf-8")
+
+    proc = run_windows(game / "load_cycles.exe",
+                       [winpath(game / "libQoNet.dll"), winpath(game / "hall_link_probe.dll"), OPENID, hall.port,
+                        CYCLES, INIT_EVERY, HALL_EVERY], cwd=game, timeout=540)
+    assert proc.returncode == 0, proc.stderr.decode(errors="replace")
+    result = json.loads(proc.stdout.decode().strip().splitlines()[-1])
+    inits, links = CYCLES // INIT_EVERY, CYCLES // HALL_EVERY
+    assert result["cycles"] == CYCLES
+    assert result["inits"] == result["inits_answered"] == inits
+    assert result["hall_links"] == links
+    before, after = result["free_slots"]
+    assert after == before, result
+    before, after = result["next_handle"]
+    assert after == before, result
+    # Every link (and the warm-up's) reached the hall and was closed by its end.
+    assert len(hall.events("connect")) == links + 1
+    deadline = time.monotonic() + 10
+    while len(hall.events("closed")) < links + 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert len(hall.events("closed")) == links + 1
+    assert len(platform_server_https.requests("init", "index")) == inits + 1
