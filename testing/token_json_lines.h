@@ -11,21 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "secret_line_forms.h"
+
 namespace token_lines {
 
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed * 2654435761u + 0x9E3779B97F4A7C15ull) {}
-  uint32_t Next(uint32_t below) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return below == 0 ? 0 : static_cast<uint32_t>(state_ % below);
-  }
-
- private:
-  uint64_t state_;
-};
+// The same replayable generator as the channel library's secret forms.
+using Random = secret_forms::Random;
 
 struct TokenLine {
   std::string line;     // as logged: a fixed text, then the command text
@@ -56,25 +47,6 @@ inline std::string Letters(Random& random, size_t minimum) {
   return word;
 }
 
-// "token", some or all of its letters as \u00XX.
-inline std::string TokenName(Random& random) {
-  static constexpr std::string_view kName = "token";
-  const uint32_t style = random.Next(3);  // plain, first letter escaped, every letter escaped
-  const char* hex = random.Next(2) ? "0123456789abcdef" : "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < kName.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(kName[i]);
-    if (style == 2 || (style == 1 && i == 0)) {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 inline TokenLine MakeTokenLine(Random& random) {
   static constexpr std::string_view kPrefixes[] = {"IsGameExit:", "m_strCmdJson is:", "reader.parse:", ""};
   // Pieces of a string value: as written, and as the reader decodes them.
@@ -98,7 +70,8 @@ inline TokenLine MakeTokenLine(Random& random) {
   std::string json = "{" + Gap(random, true);
   if (random.Next(2)) json += "\"tokenLogin\":" + Gap(random, true) + "\"1\"," + Gap(random, true);
   // The reader takes no comment between a name and its colon.
-  json += "\"" + TokenName(random) + "\"" + Gap(random, false) + ":" + Gap(random, true) + value + Gap(random, true);
+  const std::string name = secret_forms::JsonName(random, "token");
+  json += "\"" + name + "\"" + Gap(random, false) + ":" + Gap(random, true) + value + Gap(random, true);
   if (random.Next(2)) json += "," + Gap(random, true) + "\"source\":\"TC\"" + Gap(random, true);
   json += "}";
   out.json = json;
