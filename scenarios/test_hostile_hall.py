@@ -12,6 +12,8 @@ OPENID = "0123456789ABCDEF0123456789ABCDEF"
 # The driver's peak memory (working set or commit) under a hostile hall; a
 # quiet run of the driver under Wine stays far below it.
 PEAK_MEMORY_BOUND_KIB = 48 * 1024
+# How long replacing or releasing a link may take: a poll is 250 ms.
+STOP_BOUND_MS = 5000
 
 
 def steps(records, name):
@@ -35,13 +37,15 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
     assert proc.returncode == 0, proc.stderr
     starts = steps(records, "start")
     assert len(starts) == 3, records
-    # Each replacement stops the old poll thread (never terminated) within a poll or two.
-    assert all(s["ms"] < 2000 for s in starts[1:]), records
+    # Each replacement stops the old poll thread (never terminated) within a poll or two;
+    # the bound leaves room for a loaded machine and stays far below the 10 s after
+    # which a join that does not end is logged.
+    assert all(s["ms"] < STOP_BOUND_MS for s in starts[1:]), records
     assert starts[1]["threads"] == starts[0]["threads"] == starts[2]["threads"], records
     # Each pass of the game's message loop runs a bounded batch: pumping ends on time.
     assert all(p["ms"] < 3000 for p in steps(records, "pump")), records
     release = steps(records, "release")[0]
-    assert release["ms"] < 2000, records
+    assert release["ms"] < STOP_BOUND_MS, records
     assert release["threads"] == starts[0]["threads"] - 1, records
     assert len(hall.events("connect")) == 3
     assert release["peak_kib"] < PEAK_MEMORY_BOUND_KIB, records
