@@ -122,10 +122,7 @@ TEST_F(ExitTest, AnExitInsideTheLogoutAnswerEndsTheOuterOne) {
   FakeRecord record;
   ScopedLibrary popup(FakeChannelPath(L"popup", L"TolvaPay.dll"));
   ASSERT_NE(popup.get(), nullptr);
-  CallInsideNextAnswer("QO_UPLOAD_ROLE", [] {
-    Session().sIsLogined = false;  // so the inner exit reports nothing more
-    QO_EXIT();
-  });
+  CallInsideNextAnswer("QO_UPLOAD_ROLE", [] { QO_EXIT(); });
   QO_EXIT();
   EXPECT_EQ(record.Lines(), std::vector<std::string>{"CloseAllWindow"});
   EXPECT_EQ(platform_.Requests("role", "logout").size(), 1u);

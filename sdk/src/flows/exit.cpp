@@ -27,12 +27,20 @@ namespace {
 
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
+// Set while the logout report waits for its answer: a game that calls QO_EXIT
+// from that answer would otherwise report the logout again, and again.
+bool gReportingLogout = false;
+
 void ReportLogout() {
   SdkSession& s = Session();
-  if (s.sIsLogined && !s.sLastRoleInfo.empty()) {
+  if (gReportingLogout) {
+    WriteLog("QO_EXIT: called from the logout report's answer, no second report");
+  } else if (s.sIsLogined && !s.sLastRoleInfo.empty()) {
     const std::string role = buildAutoRoleInfo("5", s.sLastRoleInfo, s.sUserId);
     WriteLog("QO_EXIT: 自动上报 event_type=5 -----" + LogPrefix(role));
+    gReportingLogout = true;
     UploadRoleInternally(role);
+    gReportingLogout = false;
   } else {
     WriteLog(std::string("QO_EXIT: 跳过自动上报 event_type=5, sIsLogined=") + TrueFalse(s.sIsLogined) +
              " sLastRoleInfo.empty=" + TrueFalse(s.sLastRoleInfo.empty()));
