@@ -21,6 +21,7 @@
 #include "popup_library/popup_library.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
 #include "text/text_convert.h"
@@ -84,18 +85,18 @@ void PresentGame360Pay(const std::string& urlParams) {
   std::string url = urlParams;
   if (Session().sIsMicroClient) {
     url = AppendMicroClientChid(url);
-    WriteLog("Game360 微端: 追加 chid=2 -> " + url);
+    WriteLog("Game360 微端: 追加 chid=2 -> " + LogPrefix(url));
   }
-  WriteLog("start pay11:" + url);
+  WriteLog("start pay11:" + LogPrefix(url));
   HMODULE library = Load360Dll();
   if (library == nullptr) {
     WriteLog("load dll failed...\n");
     return;
   }
-  WriteLog("start pay222:" + url);
+  WriteLog("start pay222:" + LogPrefix(url));
   auto openPayUrl = ChannelEntry<QH_OpenPayUrlFn>(library, "QH_OpenPayUrl");
   if (openPayUrl == nullptr) return;
-  WriteLog("start pay333:" + url);
+  WriteLog("start pay333:" + LogPrefix(url));
   openPayUrl(url.c_str());
 }
 
@@ -104,8 +105,8 @@ void PresentGame360Pay(const std::string& urlParams) {
 void PresentXunleiPay(const std::string& urlParams) {
   const std::string& userId = Session().sXlUserId;
   WriteLog("-----------XLChannelID---------url_params");
-  WriteLog("start pay11:url" + urlParams);
-  WriteLog("start pay11:UserId" + userId);
+  WriteLog("start pay11:url" + LogPrefix(urlParams));
+  WriteLog("start pay11:UserId" + LogPrefix(userId));
   HMODULE library = LoadXLGameLauncherDll();
   if (library == nullptr) {
     WriteLog("PAY---load dll failed...\n");
@@ -139,32 +140,32 @@ void PresentPopupPay(ChannelID channel, const std::string& urlParams, PopupSize 
       WriteLog("hModule  name:" + ModulePath(library));
       WriteLog(channel == 5 ? "-----------ZhenGuChannelID---------url_params"
                             : "-----------LianXiangChannelID---------url_params");
-      WriteLog(kUrlParamsLine + url);
+      WriteLog(kUrlParamsLine + LogPrefix(url));
       break;
     case 8:
     case 10:
       WriteLog("hModule  name:" + ModulePath(library));
-      WriteLog(kUrlParamsLine + url);
+      WriteLog(kUrlParamsLine + LogPrefix(url));
       break;
     case 9:
       WriteLog("hModule  name:" + ModulePath(library));
       WriteLog("-----------Game360PLUChannelID---------url_params");
       if (Session().sIsMicroClient) {
         url = AppendMicroClientChid(url);
-        WriteLog("Game360PLU 微端: 追加 chid=2 -> " + url);
+        WriteLog("Game360PLU 微端: 追加 chid=2 -> " + LogPrefix(url));
       }
-      WriteLog(kUrlParamsLine + url);
+      WriteLog(kUrlParamsLine + LogPrefix(url));
       break;
     case 12:
       WriteLog("Feihuo hModule name:" + ModulePath(library));
       WriteLog("FeihuoPcChannelID pay url_params");
-      WriteLog("FeihuoPcChannelID pay url:" + url);
+      WriteLog("FeihuoPcChannelID pay url:" + LogPrefix(url));
       break;
     default: {
       const char* name = channel == 13 ? "Game45yxPcChannelID" : channel == 14 ? "Game9houPcChannelID"
                                                                               : "Gameku25PcChannelID";
       WriteLog(std::string(name) + " pay url_params");
-      WriteLog(std::string(name) + " pay url:" + url);
+      WriteLog(std::string(name) + " pay url:" + LogPrefix(url));
       break;
     }
   }
@@ -289,7 +290,8 @@ void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader) {
   const cJSON* amountItem = cJSON_GetObjectItem(data, "amount");
   const std::optional<std::string> orderId = PayIdText(orderItem);
   const std::optional<std::string> amountText = PayIdText(amountItem);
-  WriteLog("iQiyi PC PAY: orderIdItem=" + orderId.value_or("NULL") + " amountItem=" + amountText.value_or("NULL"));
+  WriteLog("iQiyi PC PAY: orderIdItem=" + LogPrefix(orderId.value_or("NULL")) +
+           " amountItem=" + LogPrefix(amountText.value_or("NULL")));
   const std::optional<int> fen = IqiyiAmountFen(amountItem);
   if (!orderId || !fen) {
     WriteLog("iQiyi PC PAY: missing order_id or amount");
@@ -324,7 +326,7 @@ void openPayPage(const cJSON* channelData, const cJSON* data) {
     return;
   }
   WriteLog("--------------------------------url_params");
-  WriteLog(page.urlParams);
+  WriteLog(LogPrefix(page.urlParams));
 
   const ChannelID channel = Session().sChannelID;
   switch (channel) {
@@ -338,7 +340,7 @@ void openPayPage(const cJSON* channelData, const cJSON* data) {
       PresentXunleiPay(page.urlParams);
       return;
     case 4:
-      WriteLog(kUrlParamsLine + page.urlParams);
+      WriteLog(kUrlParamsLine + LogPrefix(page.urlParams));
       return;
     case 7:
       PresentGame360RgPay(page.params.get(), data, page.urlParams);

@@ -47,18 +47,18 @@ void XunleiSideCalls(const cJSON* sent) {
   const std::string eventType = RoleValueText(sent, "event_type");
   if (ChannelEntry<XL_PlayGameFn>(library, "XL_PlayGame") != nullptr && eventType == "1") {
     const std::string serverId = RoleValueText(sent, "server_id");
-    WriteLog("XL_PlayGame--------:" + s.sXlGameId);
+    WriteLog("XL_PlayGame--------:" + LogPrefix(s.sXlGameId));
     WriteLog("XL_PlayGame--------:" + LogPrefix(serverId));
-    WriteLog("XL_PlayGame--------:" + s.sXlUserId);
+    WriteLog("XL_PlayGame--------:" + LogPrefix(s.sXlUserId));
     XlPlayGame(library, s.sXlGameId.c_str(), serverId.c_str(), s.sXlUserId.c_str());
   }
   if (ChannelEntry<XL_ReportFn>(library, "XL_Report") != nullptr) {
-    WriteLog("XL_Report--------:" + s.sXlGameId);
+    WriteLog("XL_Report--------:" + LogPrefix(s.sXlGameId));
     const int32_t actionType = eventType == "3" ? 2 : 1;
     const std::string params = XlReportParams(sent);
     WriteLog("XL_Report---actionType-----:" + std::to_string(actionType));
     WriteLog("XL_Report---params-----:" + LogPrefix(params));
-    WriteLog("XL_Report--------:" + s.sXlUserId);
+    WriteLog("XL_Report--------:" + LogPrefix(s.sXlUserId));
     XlReport(library, s.sXlGameId.c_str(), s.sXlUserId.c_str(), actionType, params.c_str());
   }
 }
