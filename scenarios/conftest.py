@@ -35,6 +35,10 @@ def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-
     base_env: the environment to start from (another Wine prefix's), else ours."""
     full_env = dict(base_env or os.environ)
     full_env["LC_ALL"] = locale  # code page 936, as on the players' systems
+    # Wine's own diagnostics of why a program could not run (no display, no
+    # driver) are errors of the "winediag" channel: kept, so a program that
+    # ends at start without a word of its own says why.
+    full_env["WINEDEBUG"] = "-all,err+winediag"
     full_env.update(env or {})
     # Output goes to files, not pipes: a Wine background process that a program
     # happens to start inherits them and would hold a pipe open after the

@@ -1,6 +1,7 @@
 """QO_UPLOAD_ROLE through the game host: what the local platform server
 receives (values with "&" arrive whole), every fault of the platform answered
 exactly, and the Xunlei and iQIYI side calls. One game process per case."""
+import json
 import socket
 
 import pytest
@@ -26,7 +27,10 @@ def test_values_with_ampersands_arrive_whole(game, platform_server):
     biz = sent["biz"]
     assert (biz["role_name"], biz["guild_name"], biz["server_name"]) == ("x&user_id=999&server_id=1", "A&B", "一服")
     assert (biz["user_id"], biz["server_id"], biz["balance"], biz["role_level"]) == ("u100", "s1", "12", "10")
-    assert "999" not in sent["biz_text"].replace("x&user_id=999", "")
+    # No "&" in a value made a member of its own (the device id is random hex,
+    # so looking for "999" in the text would now and then find it there).
+    members = [name for name, _ in json.loads(sent["biz_text"], object_pairs_hook=list)]
+    assert len(members) == len(set(members)), members
 
 
 @pytest.mark.parametrize("event_type,action", [(2, "add"), ("3", "login"), ("3abc", "login"), (4, "level"),
