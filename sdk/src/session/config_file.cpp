@@ -56,14 +56,17 @@ int ReadDebugSetting(const std::wstring& folder) {
 }
 
 bool ReadDebugSwitch(HMODULE module) {
-  std::wstring folder = ModuleFolder(module);
-  if (!folder.empty()) {
-    int value = ReadDebugSetting(folder);
+  const std::wstring library = ModuleFolder(module);
+  if (!library.empty()) {
+    const int value = ReadDebugSetting(library);
     if (value >= 0) return value == 1;
   }
-  folder = ModuleFolder(nullptr);
-  if (!folder.empty()) return ReadDebugSetting(folder) == 1;
-  return false;
+  const std::wstring program = ModuleFolder(nullptr);
+  if (program.empty()) return false;
+  // The library usually sits beside the game: that file was just read (or
+  // looked for), and this runs inside every load.
+  if (CompareStringOrdinal(program.c_str(), -1, library.c_str(), -1, TRUE) == CSTR_EQUAL) return false;
+  return ReadDebugSetting(program) == 1;
 }
 
 std::string ReadSetting(const wchar_t* key) {
