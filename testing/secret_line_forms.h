@@ -70,6 +70,13 @@ inline std::string JsonSecretWritten(Random& random) {
   return secret;
 }
 
+// The byte as `prefix` and two hex digits: "%2F", or a JSON escape "\u002f".
+inline void AppendHexByte(std::string& out, const char* prefix, unsigned char c, const char* hex) {
+  out += prefix;
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
 inline std::string PercentEncoded(std::string_view text, bool lowerHex) {
   const char* hex = lowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
   std::string out;
@@ -78,9 +85,7 @@ inline std::string PercentEncoded(std::string_view text, bool lowerHex) {
         c == '_' || c == '~') {
       out += static_cast<char>(c);
     } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      AppendHexByte(out, "%", c, hex);
     }
   }
   return out;
@@ -105,9 +110,7 @@ inline std::string JsonName(Random& random, const std::string& key) {
   for (size_t i = 0; i < key.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
     if (style == 2 || (style == 1 && i == 0)) {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      AppendHexByte(out, "\\u00", c, hex);
     } else {
       out += static_cast<char>(c);
     }
@@ -129,9 +132,7 @@ inline std::string JsonEscaped(std::string_view text) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
+          AppendHexByte(out, "\\u00", c, hex);
         } else {
           out += static_cast<char>(c);
         }
