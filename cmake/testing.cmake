@@ -19,7 +19,8 @@ endfunction()
 # Checks the format, the 4096-byte file alignment, that only Windows system
 # DLLs are imported and, with EXPORTS or IMPORTS, that the export table or the
 # imported DLLs are exactly the names in the list file. SHIPPED: no debug
-# sections or symbols, and a debug link to the matching file beside it.
+# sections or symbols, a debug link to the matching file beside it, and a
+# version resource with the project's version.
 function(qonet_check_pe name file format)
   cmake_parse_arguments(P "SHIPPED" "EXPORTS;IMPORTS" "" ${ARGN})
   set(args --format ${format})
@@ -30,7 +31,7 @@ function(qonet_check_pe name file format)
     list(APPEND args --imports ${P_IMPORTS})
   endif()
   if(P_SHIPPED)
-    list(APPEND args --shipped)
+    list(APPEND args --shipped --version ${QONET_VERSION})
   endif()
   add_test(NAME ${name} COMMAND ${QONET_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/check_pe.py ${args} ${file})
 endfunction()

@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Checks a Windows binary: its format, 4096-byte file alignment, that it imports
 only Windows system DLLs and, optionally, that its import and export tables are
-exactly given lists and that it ships without debug data (kept in the file its
-debug link names, beside it).
+exactly given lists, that it ships without debug data (kept in the file its
+debug link names, beside it) and that its version resource carries a version.
 
-    check_pe.py --format pei-x86-64 [--exports F] [--imports F] [--shipped] BINARY
+    check_pe.py --format pei-x86-64 [--exports F] [--imports F] [--shipped] [--version X.Y.Z] BINARY
     check_pe.py --alignment-only FOLDER...   every .exe and .dll below the folders
 """
 import argparse
 import binascii
 import os
 import re
+import struct
 import subprocess
 import sys
 
@@ -89,6 +90,33 @@ def shipped_errors(path, pe):
     return errors
 
 
+def version_errors(path, version):
+    """The version resource: fixed file and product versions X.Y.Z.0, and the
+    texts FileVersion and ProductVersion "X.Y.Z.0"."""
+    with open(path, "rb") as f:
+        data = f.read()
+    root = data.find("VS_VERSION_INFO".encode("utf-16-le"))
+    if root < 0:
+        return ["no version resource"]
+    fixed = data.find(struct.pack("<I", 0xFEEF04BD), root)
+    if fixed < 0:
+        return ["a version resource without its fixed file information"]
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, fixed + 8)
+    want = [int(n) for n in version.split(".")] + [0]
+    errors = []
+    for what, ms, ls in (("file", file_ms, file_ls), ("product", product_ms, product_ls)):
+        got = [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
+        if got != want:
+            errors.append(f"{what} version {'.'.join(map(str, got))}, expected {version}.0")
+    text = f"{version}.0".encode("utf-16-le")
+    for name in ("FileVersion", "ProductVersion"):
+        at = data.find(name.encode("utf-16-le") + b"\0\0", fixed)
+        # The value follows its name, after padding to four bytes.
+        if at < 0 or data.find(text, at, at + 64) < 0:
+            errors.append(f"no {name} text {version}.0")
+    return errors
+
+
 def exact_list_errors(what, list_file, got_list):
     with open(list_file, encoding="utf-8") as f:
         want = {l.strip().lower() if what == "imports" else l.strip()
@@ -128,6 +156,7 @@ def main():
     ap.add_argument("--exports", help="file with the exact export names, one a line")
     ap.add_argument("--imports", help="file with the exact imported DLL names, one a line")
     ap.add_argument("--shipped", action="store_true", help="no debug sections or symbols; a matching debug link")
+    ap.add_argument("--version", help="X.Y.Z that the version resource must carry")
     ap.add_argument("--alignment-only", action="store_true", help="the arguments are folders")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
@@ -151,6 +180,8 @@ def main():
         errors += exact_list_errors("exports", args.exports, pe["exports"])
     if args.shipped:
         errors += shipped_errors(path, pe)
+    if args.version:
+        errors += version_errors(path, args.version)
     print(f"{path}: {pe['format']}; file alignment {pe['file_alignment']:#x}; imports {', '.join(pe['imports'])}; "
           f"{len(pe['exports'])} exports")
     for e in errors:

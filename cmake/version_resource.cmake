@@ -1,0 +1,13 @@
+# qonet_version_resource(<target> <description> <file name> <VFT_DLL|VFT_APP>)
+# Adds a version resource carrying the project's version (QONET_FILE_VERSION)
+# to a binary.
+function(qonet_version_resource target description file_name file_type)
+  string(REPLACE "." "," QONET_FILE_VERSION_COMMAS "${QONET_FILE_VERSION}")
+  set(RC_DESCRIPTION "${description}")
+  set(RC_FILE_NAME "${file_name}")
+  get_filename_component(RC_INTERNAL_NAME "${file_name}" NAME_WE)
+  set(RC_FILE_TYPE "${file_type}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
