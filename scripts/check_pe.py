@@ -136,7 +136,8 @@ def check_folders(folders):
     checked, failed = 0, 0
     for folder in folders:
         for root, dirs, files in os.walk(folder):
-            dirs[:] = [d for d in dirs if d not in ("CMakeFiles", "wineprefix")]
+            # The studio games are built as a studio builds them, without page alignment.
+            dirs[:] = [d for d in dirs if d not in ("CMakeFiles", "wineprefix", "studio_games")]
             for name in sorted(files):
                 if not name.lower().endswith((".exe", ".dll")):
                     continue

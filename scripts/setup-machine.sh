@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 xvfb xauth cmake ninja-build dpkg-dev googletest python3 openssl
-  python3-pytest python3-websockets clang-14 libfuzzer-14-dev libjsoncpp-dev zlib1g-dev
+  python3-pytest python3-websockets clang-14 libfuzzer-14-dev libjsoncpp-dev zlib1g-dev llvm-14 lld-14
 )
 
 missing=()

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Assembles the SDK kit a game studio receives, QoNet-SDK-<version>/, from a
+64-bit and a 32-bit build, and optionally its zip. The same inputs give the
+same bytes: every file and the zip carry one fixed time (SOURCE_DATE_EPOCH,
+else the commit's time) and the zip lists its entries in sorted order.
+
+    make_kit.py --x64 BUILD/x64 --x86 BUILD/x86 --version X.Y.Z --out FOLDER [--zip]
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[1]
+# Where each kit file comes from: (kit path, build ("x64"/"x86"/None for the source), relative path).
+FILES = [
+    ("include/qonet.h", None, "sdk/include/qonet.h"),
+    ("bin/x64/libQoNet.dll", "x64", "sdk/libQoNet.dll"),
+    ("bin/x64/TolvaPay.dll", "x64", "popup/TolvaPay.dll"),
+    ("bin/x86/mirn_main.exe", "x86", "GameLoader/mirn_main.exe"),
+    ("lib/x64/libQoNet.dll.a", "x64", "sdk/libQoNet.dll.a"),
+    ("symbols/x64/libQoNet.dll.debug", "x64", "sdk/libQoNet.dll.debug"),
+    ("symbols/x64/TolvaPay.dll.debug", "x64", "popup/TolvaPay.dll.debug"),
+    ("symbols/x86/mirn_main.exe.debug", "x86", "GameLoader/mirn_main.exe.debug"),
+    ("config/QOSdk_config.ini", None, "sdk/config/QOSdk_config.ini"),
+    ("SDK.md", None, "sdk/SDK.md"),
+]
+ZIP_EPOCH_MIN = 315532800  # 1980-01-01, the earliest time a zip entry holds
+
+
+def fixed_time():
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    try:
+        out = subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+        return int(out)
+    except (subprocess.CalledProcessError, ValueError, FileNotFoundError):
+        return ZIP_EPOCH_MIN
+
+
+def export_names(dll):
+    """The names in the DLL's export table, in table order."""
+    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(dll)], check=True, capture_output=True,
+                         text=True, errors="replace").stdout
+    table = re.search(r"\[Ordinal/Name Pointer\] Table\n(.*?)(?:\n\n|\Z)", out, re.S)
+    if not table:
+        sys.exit(f"{dll} has no export table")
+    return [line.split()[-1] for line in table.group(1).splitlines() if line.strip()]
+
+
+def make_msvc_import_library(dll, target):
+    """libQoNet.lib for MSVC-style linkers: a short import library written by
+    llvm-dlltool from a .def listing the DLL's export table."""
+    with tempfile.TemporaryDirectory() as work:
+        definition = Path(work) / "libQoNet.def"
+        definition.write_text("LIBRARY libQoNet.dll\nEXPORTS\n" +
+                              "".join(f"  {name}\n" for name in export_names(dll)), encoding="ascii")
+        subprocess.run(["llvm-dlltool-14", "-m", "i386:x86-64", "-d", str(definition), "-l", str(target)],
+                       check=True)
+
+
+def write_checksums(kit):
+    lines = []
+    for path in sorted(p for p in kit.rglob("*") if p.is_file()):
+        relative = path.relative_to(kit).as_posix()
+        lines.append(f"{hashlib.sha256(path.read_bytes()).hexdigest()}  {relative}\n")
+    (kit / "SHA256SUMS").write_text("".join(lines), encoding="ascii")
+
+
+def write_zip(kit, target, stamp):
+    date_time = time.gmtime(max(stamp, ZIP_EPOCH_MIN))[:6]
+    entries = sorted(p for p in kit.rglob("*") if p.is_file())
+    temporary = target.with_name(target.name + ".part")
+    with zipfile.ZipFile(temporary, "w") as archive:
+        for path in entries:
+            info = zipfile.ZipInfo(f"{kit.name}/{path.relative_to(kit).as_posix()}", date_time)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 3  # Unix, so the permission bits below are read
+            info.external_attr = 0o644 << 16
+            archive.writestr(info, path.read_bytes(), compresslevel=9)
+    temporary.replace(target)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--x64", required=True, type=Path)
+    ap.add_argument("--x86", required=True, type=Path)
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--out", required=True, type=Path)
+    ap.add_argument("--zip", action="store_true", help="also write QoNet-SDK-<version>.zip beside the folder")
+    args = ap.parse_args()
+
+    builds = {"x64": args.x64, "x86": args.x86, None: SOURCE}
+    kit = args.out / f"QoNet-SDK-{args.version}"
+    if kit.exists():
+        shutil.rmtree(kit)
+    for kit_path, build, relative in FILES:
+        source = builds[build] / relative
+        if not source.is_file():
+            sys.exit(f"{source} is missing: build first (scripts/build.sh)")
+        (kit / kit_path).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(source, kit / kit_path)
+    make_msvc_import_library(kit / "bin/x64/libQoNet.dll", kit / "lib/x64/libQoNet.lib")
+    write_checksums(kit)
+
+    stamp = fixed_time()
+    for path in sorted(kit.rglob("*"), reverse=True):
+        os.utime(path, (stamp, stamp))
+    os.utime(kit, (stamp, stamp))
+    if args.zip:
+        write_zip(kit, args.out / f"{kit.name}.zip", stamp)
+    print(kit)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

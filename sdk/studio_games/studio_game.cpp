@@ -1,0 +1,144 @@
+// A game as a studio writes it in C++17, built from the SDK kit alone
+// (include/, lib/x64/): it links libQoNet.dll through an import library and
+// plays one session on the thread of its main window: QO_INIT with the game's
+// command line as the launch text, QO_LOGIN, a role report, an order whose pay
+// popup the player closes after a moment, and QO_EXIT. It writes the same
+// answers file as studio_game.c ("<own path>.answers.jsonl"), and checks at
+// compile time that the header's function-pointer types fit its exports.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+#include "qonet.h"
+
+// Games that bind with GetProcAddress use these types: each must be exactly
+// the export's own.
+static_assert(std::is_same_v<decltype(&RegisterCallback), RegisterCallback_FN>);
+static_assert(std::is_same_v<decltype(&QO_INIT), QO_INIT_FN>);
+static_assert(std::is_same_v<decltype(&QO_LOGIN), QO_LOGIN_FN>);
+static_assert(std::is_same_v<decltype(&QO_UPLOAD_ROLE), QO_UPLOAD_ROLE_FN>);
+static_assert(std::is_same_v<decltype(&QO_REPORT_CHAT), QO_REPORT_CHAT_FN>);
+static_assert(std::is_same_v<decltype(&QO_UIC_FILTER), QO_UIC_FILTER_FN>);
+static_assert(std::is_same_v<decltype(&QO_GET_WANKA_INFO), QO_GET_WANKA_INFO_FN>);
+static_assert(std::is_same_v<decltype(&QO_REPORT_WANKA), QO_REPORT_WANKA_FN>);
+static_assert(std::is_same_v<decltype(&QO_PAY), QO_PAY_FN>);
+static_assert(std::is_same_v<decltype(&QO_GET_CHANNEL), QO_GET_CHANNEL_FN>);
+static_assert(std::is_same_v<decltype(&QO_GET_STEAM_TICKET), QO_GET_STEAM_TICKET_FN>);
+static_assert(std::is_same_v<decltype(&QO_STEAM_TICKET_RESPONSE), QO_STEAM_TICKET_RESPONSE_FN>);
+static_assert(std::is_same_v<decltype(&QO_STEAM_OPEN_PAY), QO_STEAM_OPEN_PAY_FN>);
+static_assert(std::is_same_v<decltype(&QO_GET_STEAMID), QO_GET_STEAMID_FN>);
+static_assert(std::is_same_v<decltype(&QO_USER_BIND_PHONE), QO_USER_BIND_PHONE_FN>);
+static_assert(std::is_same_v<decltype(&QO_USER_BIND_PHONE_STATUS), QO_USER_BIND_PHONE_STATUS_FN>);
+static_assert(std::is_same_v<decltype(&QO_ReportProcess), QO_ReportProcess_FN>);
+static_assert(std::is_same_v<decltype(&QO_EXIT), QO_EXIT_FN>);
+static_assert(std::is_same_v<decltype(&QO_OPENDWK_DLG), QO_OPENDWK_DLG_FN>);
+
+namespace {
+
+FILE* answersFile = nullptr;
+HWND mainWindow = nullptr;
+DWORD popupSeenAt = 0;
+
+std::string JsonText(const wchar_t* text) {
+  std::string utf8;
+  if (const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr); size > 1) {
+    utf8.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();  // the NUL
+  }
+  std::string json = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+void WriteLine(const std::string& line) {
+  std::fputs((line + "\n").c_str(), answersFile);
+  std::fflush(answersFile);
+}
+
+void QONET_CALL OnAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data,
+                         const wchar_t* channel) {
+  WriteLine("{\"type\":" + JsonText(type) + ",\"code\":" + std::to_string(code) + ",\"msg\":" + JsonText(msg) +
+            ",\"data\":" + JsonText(data) + ",\"channel\":" + JsonText(channel) + "}");
+}
+
+// While QO_PAY shows the pay popup, its message loop runs this thread's
+// timers: the player looks at the page for a moment, then closes it.
+void CALLBACK WatchPopup(HWND, UINT, UINT_PTR, DWORD now) {
+  if (popupSeenAt == 0) {
+    HWND popup = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          if (window == mainWindow || !IsWindowVisible(window)) return TRUE;
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&popup));
+    if (popup == nullptr) return;
+    popupSeenAt = now;
+    wchar_t title[256] = {};
+    GetWindowTextW(popup, title, 256);
+    WriteLine("{\"popup\":" + JsonText(title) + "}");
+  }
+  if (now - popupSeenAt < 500) return;
+  if (const HMODULE popupLibrary = GetModuleHandleW(L"TolvaPay.dll")) {
+    using CloseAllWindowFn = void (*)();
+    if (const auto closeAll = reinterpret_cast<CloseAllWindowFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(popupLibrary, "CloseAllWindow")))) {
+      closeAll();
+    }
+  }
+}
+
+constexpr char kRole[] =
+    R"({"event_type":3,"server_id":"7","server_name":"S7","role_id":"r1","role_name":"Ann","role_level":12,)"
+    R"("vip_level":0,"guild_name":"-","guild_id":"0","balance":150})";
+constexpr char kOrder[] =
+    R"({"cp_product_id":"gems60","server_id":"7","server_name":"S7","role_id":"r1","role_name":"Ann",)"
+    R"("role_level":12,"product_name":"60 gems","product_desc":"60 gems","amount":"6","count":1,)"
+    R"("notify_url":"https://cp.example/notify"})";
+
+}  // namespace
+
+int main() {
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return 2;
+  path.resize(length);
+  answersFile = _wfopen((path + L".answers.jsonl").c_str(), L"wb");
+  if (answersFile == nullptr) return 3;
+  WriteLine(std::string("{\"version\":\"") + QONET_VERSION + "\"}");
+
+  mainWindow = CreateWindowExW(0, L"STATIC", L"Studio game (C++)", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                               CW_USEDEFAULT, 320, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&message);
+
+  RegisterCallback(OnAnswer);
+  QO_INIT(nullptr, GetCommandLineW());
+  QO_LOGIN();
+  QO_UPLOAD_ROLE(kRole);
+  const UINT_PTR watch = SetTimer(nullptr, 0, 100, WatchPopup);
+  QO_PAY(kOrder);
+  KillTimer(nullptr, watch);
+  QO_EXIT();
+
+  WriteLine("{\"done\":true}");
+  std::fclose(answersFile);
+  DestroyWindow(mainWindow);
+  return 0;
+}
