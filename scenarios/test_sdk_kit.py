@@ -1,0 +1,121 @@
+"""The SDK kit a studio receives (scripts/make_kit.py, zipped by
+scripts/package.sh): its files, byte-identical zips, an MSVC-style import
+library for every export, one version everywhere, and a configuration
+template that names every key the library reads with comments on lines of
+their own, which the README shows as it is."""
+import hashlib
+import re
+import subprocess
+import sys
+import time
+import zipfile
+
+from conftest import BUILD, SOURCE
+from kit_files import KIT, VERSION
+
+sys.path.insert(0, str(SOURCE / "scripts"))
+import check_pe  # noqa: E402
+
+KIT_FILES = {
+    "include/qonet.h", "bin/x64/libQoNet.dll", "bin/x64/TolvaPay.dll", "bin/x86/mirn_main.exe",
+    "lib/x64/libQoNet.lib", "lib/x64/libQoNet.dll.a", "symbols/x64/libQoNet.dll.debug",
+    "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
+    "SHA256SUMS",
+}
+
+
+def make_kit(out):
+    subprocess.run([sys.executable, SOURCE / "scripts" / "make_kit.py", "--x64", BUILD, "--x86", BUILD.parent / "x86",
+                    "--version", VERSION, "--out", out, "--zip"], check=True, capture_output=True)
+    return out / f"QoNet-SDK-{VERSION}.zip"
+
+
+def test_the_kit_holds_its_files_and_their_checksums():
+    assert {p.relative_to(KIT).as_posix() for p in KIT.rglob("*") if p.is_file()} == KIT_FILES
+    sums = (KIT / "SHA256SUMS").read_text().splitlines()
+    assert [line.split("  ", 1)[1] for line in sums] == sorted(KIT_FILES - {"SHA256SUMS"})
+    for line in sums:
+        digest, name = line.split("  ", 1)
+        assert hashlib.sha256((KIT / name).read_bytes()).hexdigest() == digest, name
+
+
+def test_the_zip_is_the_same_bytes_each_time(tmp_path):
+    first = make_kit(tmp_path / "a").read_bytes()
+    time.sleep(2.1)  # a zip entry's time has two-second steps
+    second = make_kit(tmp_path / "b").read_bytes()
+    assert first == second
+    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
+        names = archive.namelist()
+        assert names == sorted(names)
+        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
+        assert len({info.date_time for info in archive.infolist()}) == 1
+
+
+def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
+    exports = check_pe.read_pe(str(KIT / "bin/x64/libQoNet.dll"))["exports"]
+    out = subprocess.run(["llvm-readobj-14", KIT / "lib/x64/libQoNet.lib"], check=True, capture_output=True,
+                         text=True).stdout
+    members = re.findall(r"Format: (\S+)\nArch: (\S+)\nAddressSize: \S+\nType: (\S+)\nName type: \S+\n"
+                         r"(?:Export name: \S+\n)?Symbol: __imp_(\S+)", out)
+    assert members, out[:2000]
+    assert {m[0] for m in members} == {"COFF-import-file-x86-64"}
+    assert sorted(m[3] for m in members) == sorted(exports)
+    assert "libQoNet.dll" in out
+
+
+def test_one_version_in_the_header_the_kit_and_every_binary():
+    assert f'#define QONET_VERSION "{VERSION}"' in (KIT / "include/qonet.h").read_text()
+    assert re.search(rf"^project\(QoNet VERSION {re.escape(VERSION)} ", (SOURCE / "CMakeLists.txt").read_text(), re.M)
+    for binary in ("bin/x64/libQoNet.dll", "bin/x64/TolvaPay.dll", "bin/x86/mirn_main.exe"):
+        assert check_pe.version_errors(str(KIT / binary), VERSION) == [], binary
+
+
+# What the library reads from QOSdk_config.ini, found in its sources.
+def keys_the_library_reads():
+    sources = "\n".join(p.read_text(encoding="utf-8") for p in (SOURCE / "sdk/src").rglob("*.cpp"))
+    keys = {("setting", k) for k in re.findall(r'ReadSetting\(L"(\w+)"\)', sources)}
+    keys |= set(re.findall(r'GetPrivateProfileIntW\(L"(\w+)", L"(\w+)"', sources))
+    keys |= set(re.findall(r'ReadIniString\(L"(\w+)", L"(\w+)"', sources))
+    channel_keys = re.search(r"const wchar_t\* keys\[\] = \{([^}]*)\}", sources).group(1)
+    for section in re.findall(r'ReadChannelSection\(L"(\w+)"', sources):
+        keys |= {(section, k) for k in re.findall(r'L"(\w+)"', channel_keys)}
+    return keys
+
+
+def template_entries(text):
+    """(section, key, value, the line before) of every key line."""
+    entries, section, previous = [], None, ""
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped.startswith("[") and stripped.endswith("]"):
+            section = stripped[1:-1]
+        elif stripped and not stripped.startswith((";", "#")):
+            key, value = stripped.split("=", 1)
+            entries.append((section, key, value, previous))
+        previous = stripped
+    return entries
+
+
+def test_the_template_names_every_key_the_library_reads_with_a_comment_line_each():
+    text = (KIT / "config/QOSdk_config.ini").read_text(encoding="ascii")
+    entries = template_entries(text)
+    named = {(section, key) for section, key, _, _ in entries}
+    # Feihuo's section name would select its channel for every game: SDK.md names it instead.
+    wanted = {k for k in keys_the_library_reads() if k[0] != "feihuo_pc"}
+    assert ("setting", "api_url") in wanted and ("tarno_pc", "game_name") in wanted
+    assert wanted <= named, wanted - named
+    for section, key, value, previous in entries:
+        assert previous.startswith(";"), f"[{section}] {key} has no comment line above it"
+        assert ";" not in value and "#" not in value, f"[{section}] {key}: a comment after the value"
+    # Only the platform PC client's channel word: none that would pick another channel.
+    for word in ("steam_pc", "[Steam]", "feihuo_pc"):
+        assert word not in text
+    sdk_md = (KIT / "SDK.md").read_text(encoding="utf-8")
+    assert "`[feihuo_pc]`" in sdk_md and "`[Steam]`" in sdk_md
+
+
+def test_the_readme_shows_the_template_as_it_is():
+    readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+    blocks = re.findall(r"```ini\n(.*?)```", readme, re.S)
+    template = (SOURCE / "sdk/config/QOSdk_config.ini").read_text(encoding="ascii")
+    assert template in blocks
