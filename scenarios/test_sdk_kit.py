@@ -55,12 +55,13 @@ def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
     exports = check_pe.read_pe(str(KIT / "bin/x64/libQoNet.dll"))["exports"]
     out = subprocess.run(["llvm-readobj-14", KIT / "lib/x64/libQoNet.lib"], check=True, capture_output=True,
                          text=True).stdout
-    members = re.findall(r"Format: (\S+)\nArch: (\S+)\nAddressSize: \S+\nType: (\S+)\nName type: \S+\n"
-                         r"(?:Export name: \S+\n)?Symbol: __imp_(\S+)", out)
-    assert members, out[:2000]
-    assert {m[0] for m in members} == {"COFF-import-file-x86-64"}
-    assert sorted(m[3] for m in members) == sorted(exports)
-    assert "libQoNet.dll" in out
+    members = re.findall(r"File: (\S+)\nFormat: COFF-import-file\nType: code\nName type: name\n"
+                         r"Symbol: __imp_(\S+)\nSymbol: (\S+)\n", out)
+    assert {m[0] for m in members} == {"libQoNet.dll"}
+    assert sorted(m[1] for m in members) == sorted(exports) == sorted(m[2] for m in members)
+    # Each short import header (signature 0, 0xFFFF, version 0) names the x64 machine.
+    machines = re.findall(rb"\x00\x00\xff\xff\x00\x00(..)", (KIT / "lib/x64/libQoNet.lib").read_bytes(), re.S)
+    assert machines == [b"\x64\x86"] * len(exports)
 
 
 def test_one_version_in_the_header_the_kit_and_every_binary():
@@ -119,3 +120,17 @@ def test_the_readme_shows_the_template_as_it_is():
     blocks = re.findall(r"```ini\n(.*?)```", readme, re.S)
     template = (SOURCE / "sdk/config/QOSdk_config.ini").read_text(encoding="ascii")
     assert template in blocks
+
+
+def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):
+    game = tmp_path / "game.c"
+    game.write_text('#include "qonet.h"\nint main(void) { return 0; }\n')
+    compilers = [(["x86_64-w64-mingw32-gcc"], True), (["clang-14", "--target=x86_64-w64-mingw32"], True),
+                 (["i686-w64-mingw32-gcc"], False), (["clang-14", "--target=i686-w64-mingw32"], False),
+                 (["clang-14", "--target=aarch64-w64-mingw32"], False), (["clang-14"], False)]
+    for compiler, accepted in compilers:
+        proc = subprocess.run([*compiler, "-std=c99", "-fsyntax-only", "-I", KIT / "include", game],
+                              capture_output=True, text=True)
+        assert (proc.returncode == 0) == accepted, (compiler, proc.stderr)
+        if not accepted:
+            assert "libQoNet.dll is a 64-bit Windows (x64) library" in proc.stderr, (compiler, proc.stderr)
