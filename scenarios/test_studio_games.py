@@ -1,6 +1,6 @@
 """Games a studio writes, built from the SDK kit alone (sdk/studio_games: C99
 and C++17, by MinGW's gcc and by clang, linked through libQoNet.dll.a and
-through libQoNet.lib), each run in a game folder made of the kit's files: its
+through libQoNet.lib; the C game also by lld-link), each run in a game folder made of the kit's files: its
 two DLLs and its configuration template with only the values filled in. Each
 plays QO_INIT, QO_LOGIN, a role report, QO_PAY with its popup closed, QO_EXIT
 against the local platform server."""
@@ -14,7 +14,8 @@ from kit_files import KIT, VERSION, fill_template
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 GAMES = [f"studio_game_{language}_{compiler}_{lib}"
-         for language in ("c", "cpp") for compiler in ("gcc", "clang") for lib in ("dll.a", "lib")]
+         for language in ("c", "cpp") for compiler in ("gcc", "clang") for lib in ("dll.a", "lib")] + \
+    ["studio_game_c_clang_lld-link_lib"]
 
 
 @pytest.mark.parametrize("name", GAMES)
