@@ -134,3 +134,18 @@ def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):
         assert (proc.returncode == 0) == accepted, (compiler, proc.stderr)
         if not accepted:
             assert "libQoNet.dll is a 64-bit Windows (x64) library" in proc.stderr, (compiler, proc.stderr)
+
+
+def test_the_header_writes_the_calling_convention_and_a_pointer_type_for_every_export():
+    header = (KIT / "include/qonet.h").read_text()
+    assert "#define QONET_CALL __cdecl" in header
+    assert re.search(r"typedef void\(QONET_CALL\* GameCallback\)", header)
+    declared = re.findall(r"^QONET_API (.+?)\((.*?)\);", header, re.M | re.S)
+    exports = check_pe.read_pe(str(KIT / "bin/x64/libQoNet.dll"))["exports"]
+    names = []
+    for head, _ in declared:
+        assert "QONET_CALL " in head, head
+        names.append(head.split("QONET_CALL ")[1])
+    assert sorted(names) == sorted(e for e in exports if not e.startswith("cJSON_"))
+    for name in names:
+        assert re.search(rf"typedef .*\(QONET_CALL\* {name}_FN\)", header), name
