@@ -20,7 +20,7 @@ void CheckSecretNeverSurvives(const uint8_t* data, size_t size) {
   const auto& keys = secret_forms::SecretKeys();
   const std::string& key = keys[random.Next(static_cast<uint32_t>(keys.size()))];
   const int form = static_cast<int>(random.Next(secret_forms::kFormCount));
-  const int levels = static_cast<int>(random.Next(4));
+  const int levels = static_cast<int>(random.Next(secret_forms::kDeepestNesting + 1));
   const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels);
   // The line may also sit inside outside text.
   const std::string around(reinterpret_cast<const char*>(data), size < 64 ? size : 64);

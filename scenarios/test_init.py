@@ -496,6 +496,16 @@ def test_exports_called_from_inside_the_init_callback(game, platform_server):
     assert len(platform_server.requests("init", "index")) == 4
 
 
+def test_initialisations_on_several_threads_at_once_each_answer_once(game, platform_server):
+    # An initialisation another thread begins meanwhile is no call from inside this one's callback.
+    configure(game, platform_server.config(), TARNO_SECTION)
+    lines, proc = game.run(["RegisterCallback"], ["on_threads", "8", "QO_INIT", TARNO_LAUNCH])
+    assert proc.returncode == 0, proc.stderr
+    assert brief(lines) == SUCCESS_TARNO * 8
+    assert len({l["thread"] for l in lines if "type" in l}) == 8
+    assert not [l for l in game.log_lines() if "from its callback" in l]
+
+
 # ---- channel 1: the hall link, and unloading while it lives -----------------------------------
 
 PAY_CLOSE = '{"cmd":"pay_close"}'

@@ -141,10 +141,12 @@ inline std::string JsonEscaped(std::string_view text) {
   return out;
 }
 
-// What a JSON reader skips around a colon: blanks, tabs and line breaks.
+// What a JSON reader skips around a colon: cJSON skips every byte from 1 to
+// 32 (blanks, tabs, line breaks and the other control characters).
 inline std::string JsonGap(Random& random) {
-  static const char* const gaps[] = {"", " ", "\t", "\r\n", "\n", "\r", " \r\n\t", "\r\n  "};
-  return gaps[random.Next(8)];
+  std::string gap;
+  for (uint32_t n = random.Next(4); n > 0; --n) gap += static_cast<char>(1 + random.Next(32));
+  return gap;
 }
 
 inline constexpr int kFormCount = 18;
@@ -237,7 +239,7 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       line.secret = number ? std::to_string(100000000 + random.Next(900000000)) : JsonSecretWritten(random);
       line.text = "{\"a\":1," + JsonGap(random) + "\"" + JsonName(random, k) + "\"" + JsonGap(random) + ":" +
                   JsonGap(random) + (number ? line.secret : "\"" + line.secret + "\"") + JsonGap(random) + "}";
-      line.form = "json, line breaks around the colon";
+      line.form = "json, any bytes a reader skips around the colon";
       break;
     }
     case 15:
@@ -274,6 +276,11 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
   }
   return line;
 }
+
+// How deep the tests carry a line in JSON strings: the masking reads every
+// level a line has room for; ten levels make lines of some KiB, longer than
+// the log's lines of outside text.
+inline constexpr int kDeepestNesting = 10;
 
 // The line carried in a JSON string `levels` deep, as an answer or a game's
 // text may carry it; the secret escaped alike.

@@ -69,6 +69,9 @@ const struct FileCase {
     {"UTF-16 with a byte order mark", Utf16File(L"[tarno_pc]\r\nchannel=x\r\n[setting]\r\ntoken_key=k\r\n"), false},
     {"a NUL byte", std::string("[tarno_pc]\nchannel=a\0b\n", 23), false},
     {"empty", "", true},
+    // Plain, but past what the library reads itself: Windows' reader reads on.
+    {"a key past the first MiB", "[tarno_pc]\r\n" + std::string(kConfigFileLimit, '\n') + "channel=far\r\n[setting]\r\n"
+                                 "token_key=k\r\n", true},
 };
 
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }

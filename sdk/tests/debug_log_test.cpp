@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "channels/channel_detect.h"
+#include "channels/game_engine.h"
 #include "session/session.h"
 #include "test_support.h"
 #include "text/text_convert.h"
@@ -55,23 +57,21 @@ TEST_F(DebugLogTest, SwitchOffWritesNothing) {
 }
 
 // The 360 game engine's skey reaches the game as the game data's server_id:
-// on that channel the member is masked; elsewhere a server id is plain data.
+// the engine's start names that member for the log to mask; detecting any
+// other channel drops it, and a server id is plain data again.
 TEST_F(DebugLogTest, ServerIdIsMaskedOnTheEngineChannelOnly) {
   const std::string line = R"(initCallBack data:{"callback_key":"k","server_id":"sk9","channel":"c"})";
-  for (int channel : {9, 7, 15, 0}) {
-    Session().sChannelID = channel;
-    WriteLog(line);
-  }
-  Session().sChannelID = 0;
+  Start360GameEngine();  // no engine beside the test program: only its start runs
+  WriteLog(line);
+  DetectChannel("channel=ku25_pc&uid=U15");
+  WriteLog(line);
+  ResetSessionForTest();
+  GameEngineDllFilePath().clear();
   const std::string log = Log();
   const std::string masked = R"(initCallBack data:{"callback_key":"***","server_id":"***","channel":"c"})";
   const std::string plain = R"(initCallBack data:{"callback_key":"***","server_id":"sk9","channel":"c"})";
-  size_t at = log.find(masked);
+  const size_t at = log.find(masked);
   ASSERT_NE(at, std::string::npos) << log;
-  for (int n = 0; n < 3; ++n) {
-    at = log.find(plain, at);
-    ASSERT_NE(at, std::string::npos) << log;
-    ++at;
-  }
+  ASSERT_NE(log.find(plain, at), std::string::npos) << log;
   EXPECT_EQ(log.find("sk9"), log.find(plain) + plain.find("sk9"));  // the first line shows it nowhere
 }

@@ -34,6 +34,8 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"letter case", "Token=a&SIGN=b&AuthKey=c", "Token=***&SIGN=***&AuthKey=***"},
       {"value with blanks", "key=val ue&x=1 token = a b c", "key=***&x=1 token = ***"},
       {"value with blanks before a switch", "--token=a b --winid=5", "--token=*** --winid=5"},
+      // the word after the blank and its NUL start no pair: the value runs on
+      {"value with blanks up to a nul", std::string("token=abc def\0=x", 16), "token=***"},
       {"pairs in a percent-encoded value", "ext=a%3D1%2Csign%3Dabc&b=2", "ext=a%3D1%2Csign%3D***&b=2"},
       {"encoded separators inside a plain value", "token=ab%26cd%3Def&b=2", "token=***&b=2"},
       {"json in a percent-encoded value", "ext=%7B%22token%22%3A%22a%5C%22b%22%7D", "ext=%7B%22token%22%3A%22***%22%7D"},
@@ -41,6 +43,7 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
       {"line breaks around the colon", "{\"ticket\":\r\n\"t1\",\"sign\"\r\n:\n\"s\",\"key\"\n:\r7}",
        "{\"ticket\":\r\n\"***\",\"sign\"\r\n:\n\"***\",\"key\"\n:\r***}"},
       {"other control characters a json reader skips", "{\"token\"\x0b:\x0c\"t\"}", "{\"token\"\x0b:\x0c\"***\"}"},
+      {"bytes 1 to 8 around the colon", "{\"token\"\x01:\x08\"t1\"}", "{\"token\"\x01:\x08\"***\"}"},
       {"escaped line breaks in escaped json", R"("{\"ticket\":\r\n\"t1\"}")", R"("{\"ticket\":\r\n\"***\"}")"},
       {"name ended by an escaped nul", R"({"token\u0000x":"t1","a":"b"})", R"({"token\u0000x":"***","a":"b"})"},
       {"name ended by a nul in a pair", std::string("a=1&token\0x=t1&b=2", 18), std::string("a=1&token\0x=***&b=2", 19)},
@@ -58,20 +61,39 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
 }
 
 // For every secret key and every form, random secrets never survive masking,
-// also when the whole line is carried in JSON strings.
+// also when the whole line is carried in JSON strings, at every depth.
 TEST(MaskSecrets, NoSecretSurvivesInAnyForm) {
   for (const std::string& key : secret_forms::SecretKeys()) {
     for (int form = 0; form < secret_forms::kFormCount; ++form) {
       for (uint64_t seed = 0; seed < 40; ++seed) {
         secret_forms::Random random(seed * 100 + static_cast<uint64_t>(form));
-        const secret_forms::Line plain = secret_forms::MakeLine(random, key, form);
-        for (int levels = 0; levels <= 3; ++levels) {
-          const secret_forms::Line line = secret_forms::Nested(plain, levels);
-          const std::string masked = MaskSecrets(line.text);
-          ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
-        }
+        const int levels = static_cast<int>(seed % (secret_forms::kDeepestNesting + 1));
+        const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels);
+        const std::string masked = MaskSecrets(line.text);
+        ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
       }
     }
+  }
+}
+
+TEST(MaskSecrets, EveryByteAJsonReaderSkipsMayStandAroundTheColon) {
+  for (char gap = 1; gap <= 32; ++gap) {
+    const std::string g(1, gap);
+    EXPECT_EQ(MaskSecrets("{\"token\"" + g + ":" + g + "\"t1\"," + g + "\"sign\"" + g + g + ":" + g + "7}"),
+              "{\"token\"" + g + ":" + g + "\"***\"," + g + "\"sign\"" + g + g + ":" + g + "***}")
+        << int{gap};
+  }
+}
+
+// JSON carried in JSON strings, as deep as a line has room for (nine levels
+// make a line of 10 KiB, twelve of 84 KiB): the secrets' values are masked,
+// nothing else changes.
+TEST(MaskSecrets, HidesSecretsAtEveryDepthOfJsonInStrings) {
+  const secret_forms::Line line{R"({"a":"b","\u0074oken":"s \"e\" c","x":{"sign":7}})", "", ""};
+  const secret_forms::Line masked{R"({"a":"b","\u0074oken":"***","x":{"sign":***}})", "", ""};
+  for (int levels = 0; levels <= 12; ++levels) {
+    EXPECT_EQ(MaskSecrets(secret_forms::Nested(line, levels).text), secret_forms::Nested(masked, levels).text)
+        << levels << " levels";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "answer_recorder.h"
@@ -319,6 +320,22 @@ TEST_F(LoginTest, NothingFollowsAnExitInsideTheGamesCallback) {
                         "QO_LOGIN: the game called QO_EXIT or QO_INIT from its callback, nothing more is done"),
               lines.end());
   }
+}
+
+// While the game's callback runs, another of its threads exits and starts
+// again (or a second QO_INIT overlaps): that is no call from inside the
+// callback, and the login goes on to its role report.
+TEST_F(LoginTest, AnExitOnAnotherThreadDoesNotEndTheLogin) {
+  Session().sChannelID = 6;
+  CallInsideNextAnswer("QO_LOGIN", [] { std::thread([] { QO_EXIT(); }).join(); });
+  LogCapture log;
+  QO_LOGIN();
+  EXPECT_EQ(TestTimeline(), (std::vector<std::string>{"step 30", "user/login", "answer QO_LOGIN 0", "step 40",
+                                                      "role/user_login", "answer QO_UPLOAD_ROLE 0"}));
+  const auto lines = log.Lines();
+  EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("from its callback") != std::string::npos; }),
+            lines.end());
 }
 
 // What the platform answers may carry credentials in any form a JSON reader

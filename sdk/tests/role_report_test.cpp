@@ -1,14 +1,17 @@
 // QO_UPLOAD_ROLE through the export, against the recording platform stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "answer_recorder.h"
 #include "fake_channels.h"
+#include "flows/role_report.h"
 #include "log_capture.h"
 #include "platform_stub.h"
 #include "qonet.h"
+#include "session/log_prefix.h"
 #include "session/session.h"
 
 namespace {
@@ -79,6 +82,47 @@ TEST_F(RoleReportTest, TheGamesLoginAndLogoutEventsAreAnsweredWithoutARequest) {
   }
   EXPECT_EQ(RecordedAnswers(), std::vector<GameAnswer>(3, Role(0, "上报成功")));
   EXPECT_TRUE(platform_.Requests().empty());
+}
+
+// Events 1 and 5 are the library's own wherever the game reports them from,
+// also from inside the answer of the library's own login or logout report.
+TEST_F(RoleReportTest, TheGamesLoginAndLogoutEventsInsideTheLibrarysOwnReportAreTakenToo) {
+  const struct {
+    const char* name;
+    void (*run)();
+    void (*insideAnswer)();
+    const char* action;
+    int eventType;
+  } cases[] = {
+      {"QO_LOGIN's login report", [] { QO_LOGIN(); }, [] { QO_UPLOAD_ROLE(RoleWithEvent("1").c_str()); },
+       "user_login", 1},
+      {"QO_EXIT's logout report", [] { QO_EXIT(); }, [] { QO_UPLOAD_ROLE(RoleWithEvent(R"("5")").c_str()); },
+       "logout", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSessionForTest();
+    StartRecordingAnswers();
+    SdkSession& s = Session();
+    s.sUserId = "u1";
+    s.sIsLogined = true;
+    s.sLastRoleInfo = RoleWithEvent("3");
+    const size_t sent = platform_.Requests("role", c.action).size();
+    CallInsideNextAnswer("QO_UPLOAD_ROLE", c.insideAnswer);
+    LogCapture log;
+    c.run();
+    EXPECT_EQ(platform_.Requests("role", c.action).size(), sent + 1);
+    std::vector<GameAnswer> roleAnswers;
+    for (const GameAnswer& a : RecordedAnswers()) {
+      if (a.type == "QO_UPLOAD_ROLE") roleAnswers.push_back(a);
+    }
+    EXPECT_EQ(roleAnswers, std::vector<GameAnswer>(2, Role(0, "上报成功")));
+    const auto lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "QO_UPLOAD_ROLE: 拦截研发调用 event_type=" + std::to_string(c.eventType) +
+                            ", SDK 自动管理, 直接返回成功"),
+              lines.end());
+  }
 }
 
 TEST_F(RoleReportTest, RefusalsAnswer200WithoutARequest) {
@@ -175,6 +219,42 @@ TEST_F(RoleReportTest, XunleiGetsPlayGameAndReportEvenForEventsWithoutAction) {
   EXPECT_EQ(record.Text(), "XL_Report game=g7 user=x9 action=1 params=" + params + "\n" +
                                "XL_Report game=g7 user=x9 action=2 params=" + params + "\n");
   EXPECT_EQ(RecordedAnswers(), std::vector<GameAnswer>(2, Role(0, "上报成功")));
+}
+
+// The Xunlei ids come from the launch text and the server id from the game,
+// each as long as its sender likes: the hooks' lines carry a prefix of each.
+TEST_F(RoleReportTest, XunleiHookLinesCarryAPrefixOfLongIds) {
+  FakeRecord record;
+  ScopedLibrary xunlei(FakeChannelPath(L"xunlei", L"XLGameLauncher.dll"));
+  ASSERT_NE(xunlei.get(), nullptr);
+  SdkSession& s = Session();
+  s.sChannelID = 3;
+  s.sXlGameId = "g" + std::string(3000, 'G');
+  s.sXlUserId = "x" + std::string(3000, 'X');
+  const std::string serverId = "s" + std::string(3000, 'S');
+  const auto role = [&](const char* eventType) {
+    std::string text = RoleWithEvent(eventType);
+    text.replace(text.find("\"s1\""), 4, "\"" + serverId + "\"");
+    return text;
+  };
+  LogCapture log;
+  UploadRoleInternally(role("1"));  // XL_PlayGame comes with the login report only
+  QO_UPLOAD_ROLE(role("3").c_str());
+  // The hooks get the whole ids.
+  const std::string calls = record.Text();
+  EXPECT_EQ(calls.rfind("XL_PlayGame game=" + s.sXlGameId + " server=" + serverId + " user=" + s.sXlUserId + "\n", 0),
+            0u);
+  const std::string report = "XL_Report game=" + s.sXlGameId + " user=" + s.sXlUserId + " action=";
+  EXPECT_NE(calls.find(report + "1"), std::string::npos);
+  EXPECT_NE(calls.find(report + "2"), std::string::npos);
+  const auto lines = log.Lines();
+  const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.sXlGameId)), 1);
+  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(serverId)), 1);
+  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.sXlUserId)), 1);
+  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.sXlGameId)), 2);
+  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.sXlUserId)), 2);
+  for (const std::string& line : lines) EXPECT_LT(line.size(), kLogPrefixBytes + 100) << line.substr(0, 40);
 }
 
 TEST_F(RoleReportTest, XunleiWithoutItsLibraryAsksTheGameToQuitAndStillReports) {

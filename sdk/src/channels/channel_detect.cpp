@@ -27,6 +27,13 @@ std::string ProgramFolderA() {
 
 bool ConfigInCurrentFolder() { return FileExistsW(L"QOSdk_config.ini"); }
 
+// A channel other than the game engine's: it has no keys of its own for the
+// log to mask (the engine's start names its own).
+void SetOtherChannel(SdkSession& session, ChannelID channel) {
+  session.sChannelID = channel;
+  session.sLogSecretKeys = nullptr;
+}
+
 }  // namespace
 
 ChannelID DetectChannel(std::string launchText) {
@@ -45,7 +52,7 @@ ChannelID DetectChannel(std::string launchText) {
   }
 
   if (ChannelID channel = ChannelFromLaunchText(launchText)) {
-    session.sChannelID = channel;
+    SetOtherChannel(session, channel);
     return channel;
   }
 
@@ -58,7 +65,7 @@ ChannelID DetectChannel(std::string launchText) {
   }
   if (!configText.empty()) {
     if (ChannelID channel = ChannelFromConfigText(configText)) {
-      session.sChannelID = channel;
+      SetOtherChannel(session, channel);
       return channel;
     }
   }

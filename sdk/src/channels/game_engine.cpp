@@ -3,16 +3,22 @@
 #include <shlwapi.h>
 
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
+#include "session/session.h"
 
 namespace {
 
 DllBase::C360GameEngineHelper gEngineBinding;
 I360GameEngine* gEngineInterface = nullptr;
 std::string gEngineDllFilePath;
+
+// The game data's server_id is the engine's skey, a credential, on this
+// channel (on every other one a server id is an ordinary id).
+const std::vector<std::string_view> kEngineLogSecretKeys = {"server_id"};
 
 std::string PointerText(const void* pointer) {
   std::ostringstream out;
@@ -92,6 +98,7 @@ bool InitializeGameEngine(HWND window, const std::string& gkey) {
 }
 
 void Start360GameEngine() {
+  Session().sLogSecretKeys = &kEngineLogSecretKeys;
   WriteLog("检测到360GameEngine DLL，设置渠道ID为 Game360PLUChannelID");
 
   char path[MAX_PATH] = {};

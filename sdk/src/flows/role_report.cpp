@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_iqiyi.h"
@@ -82,10 +83,14 @@ bool IqiyiSideCalls(const cJSON* sent, AnswerOnce& answer) {
 
 void UploadRole(const char* argument, AnswerOnce& answer) {
   SdkSession& s = Session();
+  // The flag belongs to this call only: a report the game makes from inside
+  // this one's answer (or the channel's quit request) is the game's own, and
+  // its events 1 and 5 are taken like any other.
+  const bool internalReport = std::exchange(s.sInternalReport, false);
   const std::string text = EnsureUtf8(argument != nullptr ? argument : "");
   WriteLog("QO_UPLOAD_ROLE-----" + LogPrefix(text));
 
-  RoleCheck check = CheckRoleReport(text, s.sInternalReport, s.sUserId);
+  RoleCheck check = CheckRoleReport(text, internalReport, s.sUserId);
   if (check.outcome == RoleCheck::Outcome::kIntercepted) {
     WriteLog("QO_UPLOAD_ROLE: 拦截研发调用 event_type=" + std::to_string(check.eventType) +
              ", SDK 自动管理, 直接返回成功");

@@ -5,5 +5,6 @@
 #include <string>
 
 // The library's own report (login event 1, logout event 5): QO_UPLOAD_ROLE
-// with the game's interception of those events switched off for the call.
+// with the game's interception of those events switched off for this call
+// alone, not for the game's calls from inside its answer.
 void UploadRoleInternally(const std::string& roleText);

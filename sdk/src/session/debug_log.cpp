@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "channels/channel_rules.h"
 #include "session/log_mask.h"
 #include "session/session.h"
 #include "text/text_convert.h"
@@ -24,12 +23,10 @@ bool HasCjkIdeograph(const wchar_t* text) {
   return false;
 }
 
-// On the 360 game engine's channel the game data's server_id is the engine's
-// skey, a credential; on every other channel a server id is an ordinary id.
 const std::vector<std::string_view>& SecretKeysOfThisChannel() {
-  static const std::vector<std::string_view> engine = {"server_id"};
   static const std::vector<std::string_view> none;
-  return Session().sChannelID == Game360PLUChannelID ? engine : none;
+  const std::vector<std::string_view>* keys = Session().sLogSecretKeys;
+  return keys != nullptr ? *keys : none;
 }
 
 }  // namespace

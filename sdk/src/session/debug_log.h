@@ -1,6 +1,6 @@
 // The debug log qosdk.log: one UTF-8 line per call, only when the debug switch
-// is on. Secret values are masked before a line is written (on the 360 game
-// engine's channel also "server_id", the engine's skey).
+// is on. Secret values are masked before a line is written (also the keys the
+// session's channel names in sLogSecretKeys).
 #pragma once
 
 #include <ostream>

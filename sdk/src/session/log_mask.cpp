@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,12 @@ constexpr std::array<std::string_view, 14> kSecretKeys = {
 constexpr std::string_view kMask = "***";
 
 // Levels of JSON escaping read below the line itself (each level's reading
-// also sees one more level of escapes and one of percent-encoding).
-constexpr int kNestingLevels = 8;
+// also sees one more level of escapes and one of percent-encoding). Each
+// level of JSON in a string at least doubles the backslashes that write a
+// quote of the text inside it, so a line of n bytes holds at most log2(n)
+// levels below its own: reading that many finds a secret at any depth the
+// line can carry, at a cost of n log n.
+size_t NestingLevels(size_t lineSize) { return static_cast<size_t>(std::bit_width(lineSize)); }
 
 // How a character is written in the line: as itself, as a JSON escape
 // (\" \\ \/ \t \n \r \u00XX) or percent-encoded (%XX).
@@ -357,7 +362,8 @@ std::string MaskSecrets(const std::string& line, const std::vector<std::string_v
   DecodedLevel level;
   DecodedLevel deeper;
   const std::string* text = &line;
-  for (int n = 0; n < kNestingLevels && text->find('\\') != std::string::npos; ++n) {
+  const size_t levels = NestingLevels(line.size());
+  for (size_t n = 0; n < levels && text->find('\\') != std::string::npos; ++n) {
     if (!DecodeOneLevel(*text, level.origin, deeper)) break;
     for (const Span found : ValueFinder(deeper.text, moreKeys).Find()) {
       spans.push_back(Span{deeper.origin[found.begin].begin, deeper.origin[found.end - 1].end});

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "qonet.h"
 
@@ -41,6 +43,10 @@ struct SdkSession {
   bool s360AuthDone = false;
   int64_t sLastIsLoginCheck = 0;  // 100 ns ticks since 1970
   std::shared_ptr<game_websocket_client> sHallWsClient;
+  // Keys (lower case) that are secret on this session's channel only, masked
+  // in the log besides the usual ones; the channel's start names them. A
+  // list that lives as long as the library; none when null.
+  const std::vector<std::string_view>* sLogSecretKeys = nullptr;
 };
 
 // The process-wide session record.
