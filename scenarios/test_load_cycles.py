@@ -18,8 +18,9 @@ from platform_server_fixture import platform_certificates, platform_server_https
 OPENID = "0123456789ABCDEF0123456789ABCDEF"
 
 # Who asks for the channel and runs QO_INIT in a cycle: the thread that frees
-# the library, another game thread still alive at the FreeLibrary, or another
-# one ended before it.
+# the library, another game thread still alive at the FreeLibrary (the game
+# then holds the system's socket library itself, whose data for that thread
+# would otherwise go with the library's unload), or another one ended before.
 FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE = 0, 1, 2
 CASES = [
     # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller
