@@ -1,11 +1,14 @@
 """A game that loads and frees libQoNet.dll again and again, some cycles with
 an initialisation against the platform and some with a hall link started and
 ended, keeps running: every cycle really unloads the library, and the process
-keeps all its free thread-local-storage slots and handles (each cycle used to
-cost one slot, and LoadLibrary ended the game after about 1085 cycles)."""
+keeps all its free thread-local-storage slots and open handles (each cycle used
+to cost one slot, and LoadLibrary ended the game after about 1085 cycles; each
+load's thread runtime kept two semaphores)."""
 import json
 import shutil
 import time
+
+import pytest
 
 from conftest import built, run_windows, winpath
 
@@ -13,10 +16,24 @@ from hall_fixture import start_hall  # noqa: F401
 from platform_server_fixture import platform_certificates, platform_server_https, start_platform_server  # noqa: F401
 
 OPENID = "0123456789ABCDEF0123456789ABCDEF"
-CYCLES, INIT_EVERY, HALL_EVERY = 2000, 10, 100
+
+# Who asks for the channel and runs QO_INIT in a cycle: the thread that frees
+# the library, another game thread still alive at the FreeLibrary (the game
+# then holds the system's socket library itself, whose data for that thread
+# would otherwise go with the library's unload), or another one ended before.
+FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE = 0, 1, 2
+CASES = [
+    # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller
+    pytest.param(2000, 10, 100, FREEING_THREAD, id="mixed-cycles-with-hall-links"),
+    pytest.param(50, 1, 0, FREEING_THREAD, id="each-cycle-an-answered-init"),
+    pytest.param(50, 1, 0, OTHER_ENDED_BEFORE_FREE, id="other-thread-ended-before-free"),
+    pytest.param(50, 1, 0, OTHER_ALIVE_AT_FREE, id="other-thread-alive-at-free"),
+]
 
 
-def test_two_thousand_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, platform_server_https):
+@pytest.mark.parametrize("cycles,init_every,hall_every,caller", CASES)
+def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, platform_server_https, cycles,
+                                                          init_every, hall_every, caller):
     hall = start_hall({})
     game = tmp_path / "game"
     game.mkdir()
@@ -30,17 +47,17 @@ def test_two_thousand_load_and_free_cycles_leave_the_process_as_it_was(tmp_path,
 
     proc = run_windows(game / "load_cycles.exe",
                        [winpath(game / "libQoNet.dll"), winpath(game / "hall_link_probe.dll"), OPENID, hall.port,
-                        CYCLES, INIT_EVERY, HALL_EVERY], cwd=game, timeout=540)
+                        cycles, init_every, hall_every, caller], cwd=game, timeout=400)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")
     result = json.loads(proc.stdout.decode().strip().splitlines()[-1])
-    inits, links = CYCLES // INIT_EVERY, CYCLES // HALL_EVERY
-    assert result["cycles"] == CYCLES
+    inits = cycles // init_every
+    links = cycles // hall_every if hall_every else 0
+    assert result["cycles"] == cycles
     assert result["inits"] == result["inits_answered"] == inits
     assert result["hall_links"] == links
-    before, after = result["free_slots"]
-    assert after == before, result
-    before, after = result["next_handle"]
-    assert after == before, result
+    for kept in ("free_slots", "open_handles", "next_handle"):
+        before, after = result[kept]
+        assert after == before, (kept, result)
     # Every link (and the warm-up's) reached the hall and was closed by its end.
     assert len(hall.events("connect")) == links + 1
     deadline = time.monotonic() + 10

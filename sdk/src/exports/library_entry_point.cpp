@@ -1,6 +1,7 @@
 // The entry point alone: only the DLLs linked with it pull it in (a program
 // built on the core has no DllMainCRTStartup).
 #include "exports/library_entry.h"
+#include "exports/runtime_static_locks.h"
 #include "exports/runtime_thread_slot.h"
 
 // The C runtime's entry point of a DLL: static constructors, DllMain, and on
@@ -10,6 +11,9 @@ extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID res
 extern "C" BOOL WINAPI QonetLibraryEntry(HANDLE module, DWORD reason, LPVOID reserved) {
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
   // At the process's end (reserved set) other threads may still be inside.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) ReleaseRuntimeThreadSlots(static_cast<HINSTANCE>(module));
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    ReleaseRuntimeThreadSlots(static_cast<HINSTANCE>(module));
+    EndRuntimeStaticLocks();
+  }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "exports/runtime_thread_slot.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -7,12 +8,102 @@
 // wrapped names; the image's own calls come to the Recording ones below.
 extern "C" DWORD(WINAPI* __real___imp_TlsAlloc)();
 extern "C" BOOL(WINAPI* __real___imp_TlsFree)(DWORD);
+extern "C" LPVOID(WINAPI* __real___imp_TlsGetValue)(DWORD);
+extern "C" BOOL(WINAPI* __real___imp_TlsSetValue)(DWORD, LPVOID);
 
 namespace {
 
 // The slots the image holds; the thread runtime takes one, a few spare places.
 constexpr DWORD kFree = TLS_OUT_OF_INDEXES;
 std::atomic<DWORD> gHeld[8] = {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree};
+
+bool Held(DWORD slot) {
+  for (const auto& held : gHeld)
+    if (held.load() == slot) return true;
+  return false;
+}
+
+// What each thread has set in the image's slots, so that the data of a thread
+// still alive at the unload can be ended too. A thread's end usually sets its
+// values back to null; a joinable thread of the runtime's own keeps its data
+// until it is joined, and that data may then go to another thread: so only the
+// values of a thread still alive, the very one (its start time), count. The
+// places are fixed: a value that finds none, even after the places of threads
+// gone are taken back, is left as before, its thread's data not ended at
+// unload.
+struct ThreadValue {
+  DWORD thread = 0;
+  DWORD slot = kFree;
+  void* value = nullptr;
+  ULONGLONG started = 0;
+};
+constinit SRWLOCK gValuesLock = SRWLOCK_INIT;
+constinit std::array<ThreadValue, 512> gValues;
+
+// While the unload ends another thread's data on the unloading thread, that
+// thread's values stand in for the unloading thread's own.
+constinit std::atomic<DWORD> gEndingFor{0};
+ULONGLONG gEndingForStarted = 0;
+DWORD gUnloadingThread = 0;
+
+// The start time of a thread, 0 when it has ended or cannot be asked.
+ULONGLONG StartTime(HANDLE thread) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+  if (exited.dwLowDateTime != 0 || exited.dwHighDateTime != 0) return 0;
+  return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+bool StillAlive(DWORD thread, ULONGLONG started) {
+  HANDLE handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread);
+  if (handle == nullptr) return false;
+  const bool alive = started != 0 && StartTime(handle) == started;
+  CloseHandle(handle);
+  return alive;
+}
+
+void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
+  AcquireSRWLockExclusive(&gValuesLock);
+  ThreadValue* freePlace = nullptr;
+  ThreadValue* found = nullptr;
+  for (auto& place : gValues) {
+    if (place.slot == slot && place.thread == thread) {
+      found = &place;
+      break;
+    }
+    if (freePlace == nullptr && place.slot == kFree) freePlace = &place;
+  }
+  if (found == nullptr && value != nullptr && freePlace == nullptr) {
+    // All taken: the places of threads gone (joinable ones) are free again.
+    for (auto& place : gValues) {
+      if (StillAlive(place.thread, place.started)) continue;
+      place = ThreadValue{};
+      if (freePlace == nullptr) freePlace = &place;
+    }
+  }
+  if (found == nullptr && value != nullptr) found = freePlace;
+  if (found != nullptr) *found = value != nullptr ? ThreadValue{thread, slot, value, started} : ThreadValue{};
+  ReleaseSRWLockExclusive(&gValuesLock);
+}
+
+void* Remembered(DWORD thread, DWORD slot) {
+  void* value = nullptr;
+  AcquireSRWLockShared(&gValuesLock);
+  for (const auto& place : gValues) {
+    if (place.slot == slot && place.thread == thread) {
+      value = place.value;
+      break;
+    }
+  }
+  ReleaseSRWLockShared(&gValuesLock);
+  return value;
+}
+
+// The thread whose values stand in for this one's, or 0.
+DWORD StandIn() {
+  const DWORD endingFor = gEndingFor.load(std::memory_order_relaxed);
+  return endingFor != 0 && GetCurrentThreadId() == gUnloadingThread ? endingFor : 0;
+}
 
 DWORD WINAPI RecordingTlsAlloc() {
   const DWORD slot = __real___imp_TlsAlloc();
@@ -32,6 +123,25 @@ BOOL WINAPI RecordingTlsFree(DWORD slot) {
   return __real___imp_TlsFree(slot);
 }
 
+LPVOID WINAPI RecordingTlsGetValue(DWORD slot) {
+  if (const DWORD thread = StandIn(); thread != 0 && Held(slot)) {
+    SetLastError(ERROR_SUCCESS);
+    return Remembered(thread, slot);
+  }
+  return __real___imp_TlsGetValue(slot);
+}
+
+BOOL WINAPI RecordingTlsSetValue(DWORD slot, LPVOID value) {
+  if (!Held(slot)) return __real___imp_TlsSetValue(slot, value);
+  if (const DWORD thread = StandIn(); thread != 0) {
+    Remember(thread, slot, value, gEndingForStarted);
+    return TRUE;
+  }
+  if (!__real___imp_TlsSetValue(slot, value)) return FALSE;
+  Remember(GetCurrentThreadId(), slot, value, value != nullptr ? StartTime(GetCurrentThread()) : 0);
+  return TRUE;
+}
+
 void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -43,16 +153,51 @@ void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
   for (; callback != nullptr && *callback != nullptr; ++callback) (*callback)(module, reason, nullptr);
 }
 
+// Another thread that still has values in the image's slots: its id and
+// start time; id 0 when there is none.
+ThreadValue NextOtherThread(DWORD self) {
+  ThreadValue other;
+  AcquireSRWLockShared(&gValuesLock);
+  for (const auto& place : gValues) {
+    if (place.slot != kFree && place.thread != self) {
+      other = place;
+      break;
+    }
+  }
+  ReleaseSRWLockShared(&gValuesLock);
+  return other;
+}
+
+void Forget(DWORD thread) {
+  AcquireSRWLockExclusive(&gValuesLock);
+  for (auto& place : gValues)
+    if (place.thread == thread) place = ThreadValue{};
+  ReleaseSRWLockExclusive(&gValuesLock);
+}
+
 }  // namespace
 
-// The image's import pointers for the two functions, as --wrap renames them.
+// The image's import pointers for the four functions, as --wrap renames them.
 extern "C" {
 DWORD(WINAPI* __wrap___imp_TlsAlloc)() = RecordingTlsAlloc;
 BOOL(WINAPI* __wrap___imp_TlsFree)(DWORD) = RecordingTlsFree;
+LPVOID(WINAPI* __wrap___imp_TlsGetValue)(DWORD) = RecordingTlsGetValue;
+BOOL(WINAPI* __wrap___imp_TlsSetValue)(DWORD, LPVOID) = RecordingTlsSetValue;
 }
 
 void ReleaseRuntimeThreadSlots(HINSTANCE module) {
   RunTlsCallbacks(module, DLL_THREAD_DETACH);
+  const DWORD self = GetCurrentThreadId();
+  gUnloadingThread = self;
+  for (ThreadValue other; (other = NextOtherThread(self)).thread != 0;) {
+    if (StillAlive(other.thread, other.started)) {
+      gEndingForStarted = other.started;
+      gEndingFor.store(other.thread);
+      RunTlsCallbacks(module, DLL_THREAD_DETACH);
+      gEndingFor.store(0);
+    }
+    Forget(other.thread);  // what the runtime did not set back, and threads gone
+  }
   for (auto& held : gHeld) {
     const DWORD slot = held.exchange(kFree);
     if (slot != kFree) __real___imp_TlsFree(slot);
