@@ -26,8 +26,8 @@ UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\mirn"
 class Game:
     """The stand-in game client installed in a folder that the uninstall entry names."""
 
-    def __init__(self, launcher, program="fixtures/fake_game/fake_game.exe"):
-        self.folder = launcher.root / "Program Files" / "mirn game"
+    def __init__(self, launcher, program="fixtures/fake_game/fake_game.exe", folder="mirn game"):
+        self.folder = launcher.root / "Program Files" / folder
         self.folder.mkdir(parents=True)
         self.exe = self.folder / "mirn.exe"
         shutil.copy(built(program), self.exe)
@@ -84,6 +84,26 @@ def test_a_token_login_starts_the_game_with_its_values_and_ends(launcher, token,
     assert run(launcher, "--tokenLogin=1", f"--token={token}", "--source=TC", f"--winid={client.hwnd}") == 0
     time.sleep(1)
     assert len(game.records(count=2, timeout=1)) == 1
+
+
+def test_a_close_inside_the_shells_error_box_ends_the_launcher(launcher):
+    """The game's file exists, but the shell cannot start it (Wine expands
+    %PATH% in the folder's name): the shell shows its error box while the
+    launcher's window is still being made. A close of that window ends the
+    launcher within seconds, box and all, with its single-instance mutex."""
+    Game(launcher, folder="p%PATH%")
+    proc = launcher_window.start(launcher, "--tokenLogin=1", "--token=t", "--source=TC")
+    try:
+        time.sleep(2)  # the box is up
+        assert launcher_window.poke(launcher.wine).returncode == 0
+        assert proc.wait(timeout=15) == 0
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(timeout=30)
+    # The next start passes the single-instance check: the exit command, with
+    # no desktop client to tell, answers 100 (a second instance answers 0).
+    assert launcher.run('{"type":1}').returncode == 100
 
 
 LOGIN_OK = {"kind": "plain", "code": 0, "msg": "ok", "data": {"user_id": "u100"}}

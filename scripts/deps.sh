@@ -118,6 +118,8 @@ build_gtest() { # from the sources of Debian's googletest package
 # The cJSON source is compiled into the channel library itself; it only needs extracting.
 fetch_sources
 ln -sfn "$(src_dir cjson)" "$SRC/cjson"
+# The native fuzz build compiles TinyXML's own source, so the launcher's XML checks meet the real parser.
+ln -sfn "$(src_dir tinyxml)" "$SRC/tinyxml"
 
 pids=(); names=()
 run_step() { # name stampfile version function args...

@@ -114,22 +114,39 @@ TEST(SettingsFilePath, UnderLocalAppData) {
 
 namespace {
 
-TEST(XmlNesting, CountsElementsOnly) {
+// Each text's deepest element as TinyXML nests it: the check follows where
+// TinyXML ends each kind of markup, not where XML would.
+TEST(XmlNesting, FollowsTinyXmlsReading) {
   const struct {
-    const char* text;
-    size_t depth;  // the deepest element
+    const char* what;
+    std::string text;
+    size_t depth;
   } cases[] = {
-      {"<settings><tcwindowid>1</tcwindowid></settings>", 2},
-      {"<?xml version=\"1.0\" ?><!-- <a><b><c> --><s><e/><e/></s>", 1},
-      {"<s><![CDATA[<a><b><c>]]></s>", 1},
-      {"<s a=\"<x>\" b='/>'><e>t</e></s>", 2},
-      {"<s><a><b></b></a><c/></s>", 3},
-      {"<!DOCTYPE s><s/>", 0},
-      {"<a><b><c><d>", 4},  // unclosed: judged as it stands
+      {"settings", "<settings><tcwindowid>1</tcwindowid></settings>", 2},
+      {"declaration, comment, empty elements", "<?xml version=\"1.0\" ?><!-- <a><b><c> --><s><e/><e/></s>", 2},
+      {"CDATA", "<s><![CDATA[<a><b><c>]]></s>", 1},
+      {"quoted values", "<s a=\"<x>\" b='/>'><e>t</e></s>", 2},
+      {"siblings", "<s><a><b></b></a><c/></s>", 3},
+      {"DOCTYPE", "<!DOCTYPE s><s/>", 1},
+      {"unclosed: as deep as TinyXML got", "<a><b><c><d>", 4},
+      {"a processing instruction ends at its first '>'", "<?x ><a><b>?>", 2},
+      {"so does a declaration", "<?xml ><a><b>?>", 2},
+      {"but not inside a declaration's quoted value", "<?xml version='><a>'?><b/>", 1},
+      {"a hex character reference spans up to its ';'", "<s>&#x<a><a>x;</s>", 1},
+      {"a decimal one too", "<s>&#<a><a>#;</s>", 1},
+      {"a reference in a value spans its closing quote", "<s a='&#x'><b>x;'/>", 1},
+      {"UTF-8 (byte order mark): a lead byte takes the next three", "\xEF\xBB\xBF<s>\xF0<a>z</s>", 1},
+      {"without it the same bytes open an element", "<s>\xF0<a>z</a></s>", 2},
+      {"UTF-8 by declaration", "<?xml version='1.0' encoding='UTF-8'?><s>\xF0<a>z</s>", 1},
+      {"another encoding by declaration", "<?xml version='1.0' encoding='latin1'?><s>\xF0<a>z</a></s>", 2},
+      {"a repeated attribute ends the parse", "<s a='1' a='2'><b><c>", 1},
+      {"distinct attributes do not", "<s a='1' b='2'><b><c>", 3},
+      {"a wrong end tag ends the parse", "<s><a></s><b><c><d>", 2},
+      {"an embedded NUL ends the text", std::string("<s><a/>\0<b><c><d>", 17), 2},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(XmlNestingWithin(c.text, c.depth)) << c.text;
-    if (c.depth > 0) EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.text;
+    EXPECT_TRUE(XmlNestingWithin(c.text, c.depth)) << c.what;
+    if (c.depth > 0) EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.what;
   }
 }
 
@@ -149,6 +166,13 @@ std::string NestedDeep(int depth) {
   return text + "</settings>";
 }
 
+// TinyXML ends the opening markup at its first '>'; the levels behind it nest.
+std::string Hidden(const std::string& opening, int depth) {
+  std::string text = opening;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  return text + "?>";
+}
+
 // Past either bound a file is unreadable, as one that is not XML: nothing is
 // read from it and no save replaces it, so a stray file is never repaired.
 TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
@@ -161,7 +185,10 @@ TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
       {"one byte more than 64 KiB", SettingsOfSize(64 * 1024 + 1), false},
       {"20 MB of empty elements", SettingsOfSize(20'000'000, "<e/>"), false},
       {"nested 32 deep", NestedDeep(31), true},
+      {"nested 33 deep", NestedDeep(32), false},
       {"nested 1000 deep", NestedDeep(1000), false},
+      {"21,000 levels after a processing instruction's first '>'", Hidden("<?x >", 21000), false},
+      {"21,000 levels after a declaration's first '>'", Hidden("<?xml >", 21000), false},
   };
   for (const auto& c : cases) {
     WriteFileBytes(path_, c.content);

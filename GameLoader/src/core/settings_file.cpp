@@ -70,10 +70,12 @@ std::string WithLineFeeds(const std::string& text) {
 Load LoadDocument(TiXmlDocument& document, const std::wstring& path) {
   if (!PathFileExistsW(path.c_str())) return Load::kMissing;
   const std::optional<std::string> text = ReadAtMost(path, kMaxSettingsBytes);
-  if (!text || text->size() > kMaxSettingsBytes || !XmlNestingWithin(*text, kMaxSettingsDepth)) {
-    return Load::kUnreadable;
-  }
-  document.Parse(WithLineFeeds(*text).c_str());
+  if (!text || text->size() > kMaxSettingsBytes) return Load::kUnreadable;
+  // The depth is judged on the very bytes TinyXML reads.
+  std::string parsed = WithLineFeeds(*text);
+  if (!XmlNestingWithin(parsed, kMaxSettingsDepth)) return Load::kUnreadable;
+  parsed.append(kXmlParsePadding, '\0');
+  document.Parse(parsed.c_str());
   return document.Error() ? Load::kUnreadable : Load::kLoaded;
 }
 

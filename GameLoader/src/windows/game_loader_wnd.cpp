@@ -22,7 +22,10 @@ constexpr int kMainIcon = 107;
 GameLoaderWnd::GameLoaderWnd(std::wstring cmdJson, GameLoaderOptions options)
     : options_(std::move(options)), m_strCmdJson(std::move(cmdJson)) {}
 
-// The entry point's message loop ends with the window.
+// The entry point's message loop ends with the window: the quit goes when
+// the window ends, so a loop it ends inside (the shell's error box of a game
+// start while the window is still being made, which then has no final call)
+// ends too; and again with the object, should such a loop have taken it.
 GameLoaderWnd::~GameLoaderWnd() { PostQuitMessage(0); }
 
 void GameLoaderWnd::OnFinalMessage(HWND window) {
@@ -120,6 +123,7 @@ LRESULT GameLoaderWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (exit) OnBtnCloseClick();
   }
   if (message == WM_TIMER && wParam == TIMER_DOWNLOAD_DOTS) OnDownloadDots();
+  if (message == WM_NCDESTROY) PostQuitMessage(0);
   return LauncherWindow::HandleMessage(message, wParam, lParam);
 }
 

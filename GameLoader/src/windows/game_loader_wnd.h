@@ -1,8 +1,8 @@
 // The launcher's one top-level window: the platform's game page in a browser
 // control, the page's requests and the browser's events as private messages,
 // the game start, the close notice to the desktop client, and the download
-// page's messages. It deletes itself after its last message and then ends the
-// thread's message loop.
+// page's messages. Its end ends the thread's message loop, also when it ends
+// while still being made; it deletes itself after its last message.
 #pragma once
 
 #include <functional>

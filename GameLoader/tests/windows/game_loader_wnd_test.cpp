@@ -86,6 +86,12 @@ TEST_F(MainWindowTest, WebModeLoadsThePageHiddenAndShowsItWhenLoaded) {
   EXPECT_TRUE(window_->Browser()->IsVisible());
   EXPECT_TRUE(IsWindowVisible(hwnd_));
   EXPECT_TRUE(game_.started.empty());
+  // The browser was made before the page, so the page's script errors are not shown.
+  const auto browser = window_->Browser()->GetWebBrowser2();
+  ASSERT_TRUE(browser);
+  VARIANT_BOOL silent = VARIANT_FALSE;
+  ASSERT_EQ(browser->get_Silent(&silent), S_OK);
+  EXPECT_EQ(silent, VARIANT_TRUE);
 }
 
 TEST_F(MainWindowTest, TokenOneInWebModeStaysHiddenAfterLoading) {
@@ -130,6 +136,44 @@ TEST_F(MainWindowTest, GameStartFailuresTellTheGameManager) {
   EXPECT_TRUE(ClosesSoon());
   EXPECT_EQ(game_.started.size(), 1u);
   EXPECT_EQ(manager_.Numbers(), std::vector<UINT>{WM_GAME_START_FAILED});
+}
+
+// A token login whose start fails in the shell: its error box shows while the
+// window is still being made. A close dispatched by that box ends the window,
+// and with it the program: the box ends on the window's quit (it is not
+// dismissed here), the quit reaches the caller's loop, and Create answers
+// null with the object still the caller's.
+TEST_F(MainWindowTest, ClosedInsideTheShellsBoxWhileBeingMadeTheWindowEndsTheProgram) {
+  GameLoaderOptions options = Options();
+  bool boxEnded = false;
+  options.gameStart.start = [&](const std::wstring&, const std::wstring&, HANDLE& process) {
+    process = nullptr;
+    PostMessageW(window_->GetHWND(), WM_CLOSE, 0, 0);
+    MessageBoxW(nullptr, L"Windows cannot find the file.", L"p%PATH%", MB_OK);
+    boxEnded = true;
+    return false;
+  };
+  // A box the quit did not end is closed after a while: the test fails rather than hangs.
+  bool boxClosedByTest = false;
+  ModalSteps::When([] { return !ThreadWindows(L"#32770").empty(); }, [&] {
+    ModalSteps::After(5000, [&] {
+      for (const HWND box : ThreadWindows(L"#32770")) {
+        boxClosedByTest = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      }
+    });
+  });
+  window_ = new GameLoaderWnd(L"{\"tokenLogin\":\"1\",\"token\":\"t\"}", std::move(options));
+  const HWND made = window_->Create(nullptr, L"MirnholdTest", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, 0);
+  ModalSteps::CancelAll();
+  EXPECT_TRUE(boxEnded);
+  EXPECT_FALSE(boxClosedByTest);
+  EXPECT_EQ(made, nullptr);
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  delete window_;  // no final call came: the object is ours
+  window_ = nullptr;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the object's own quit
 }
 
 TEST_F(MainWindowTest, TypeModeOneTellsTheGameManagerOnlyWithItsId) {

@@ -305,6 +305,36 @@ TEST_F(SkinWindowTest, AClickListenerMayDestroyTheWindowAndItsObject) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A handler the dispatch calls before the window's own (here the key handler,
+// as Enter presses a button) clicks, and the click's listener destroys the
+// window: the rest of that message's dispatch is skipped, the window's custom
+// handling included.
+TEST_F(SkinWindowTest, AClickThatDestroysTheWindowEndsTheDispatchOfItsMessage) {
+  class EnterClicksWindow : public TestWindow {
+   public:
+    using TestWindow::TestWindow;
+    std::vector<UINT> customWhileGone;  // messages the window's own handling got after its end
+
+   protected:
+    LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+      if (message == WM_KEYDOWN && wParam == VK_RETURN) Host().SendNotify(FindControl(L"okbtn"), L"click");
+      return TestWindow::OnKeyDown(message, wParam, lParam, handled);  // passes the key on
+    }
+    LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+      if (!IsWindowAlive()) customWhileGone.push_back(message);
+      return TestWindow::HandleCustomMessage(message, wParam, lParam, handled);
+    }
+  };
+  EnterClicksWindow window(L"window.xml");
+  ASSERT_NE(window.CreateWith(), nullptr);
+  const HWND hwnd = window.GetHWND();
+  window.onNotify = [hwnd] { DestroyWindow(hwnd); };
+  SendMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(window.notifications, (std::vector<std::wstring>{L"click:okbtn"}));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(window.customWhileGone, std::vector<UINT>{});
+}
+
 }  // namespace
 
 namespace {
