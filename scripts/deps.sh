@@ -161,6 +161,7 @@ started=$SECONDS built=0 failed=0
 while [ "${#name_of[@]}" -gt 0 ]; do
   pid=
   if wait -n -p pid "${!name_of[@]}"; then status=0; else status=$?; fi
+  [ -n "$pid" ] || { echo "deps: no dependency build left to wait for" >&2; exit 1; }
   name=${name_of[$pid]}
   unset "name_of[$pid]"
   built=$((built + 1))
