@@ -28,10 +28,9 @@ configure() { # dir toolchain extra...
 }
 build() { # dir what [target...]
   local dir=$1 what=$2; shift 2
-  step "building $what"
   local target_args=()
   [ "$#" -gt 0 ] && target_args=(--target "$@")
-  cmake --build "$dir" "${target_args[@]}" | build_progress "${dir##*/}"
+  cmake --build "$dir" "${target_args[@]}" | build_progress "${dir##*/}" "building $what"
 }
 configure_x64() {
   configure "$BUILD/x64" x86_64-w64-mingw32 -DQONET_X86_BUILD_DIR="$BUILD/x86" -DQONET_FUZZ_BUILD_DIR="$BUILD/fuzz"

@@ -3,7 +3,10 @@
 # the output of the demo or the tests on stdout stays clean.
 #   step TEXT...           "==> TEXT": a long step starts
 #   detail TEXT...         "    TEXT": progress within the step
-#   build_progress LABEL   filter for a build's output: its [x/y] status lines
+#   build_progress LABEL TEXT
+#                          filter for a build's output: announces the step
+#                          TEXT as the build starts work (one line only when
+#                          it is up to date), then its [x/y] status lines
 #                          become a line each tenth of the way; other lines
 #                          (warnings, errors) pass as they come
 
@@ -11,8 +14,11 @@ step() { printf '==> %s\n' "$*" >&2; }
 detail() { printf '    %s\n' "$*" >&2; }
 
 build_progress() {
-  awk -v label="$1" '
+  awk -v label="$1" -v text="$2" '
+    function announce() { if (!announced) { printf "==> %s\n", text; announced = 1 } }
+    / Re-checking globbed directories\.\.\.$/ { next }   # every run does this first
     /^\[[0-9]+\/[0-9]+\] / {
+      announce()
       split(substr($1, 2, length($1) - 2), n, "/")
       tenth = n[2] > 0 ? int(n[1] * 10 / n[2]) : 10
       if (tenth > shown) {
@@ -22,6 +28,11 @@ build_progress() {
       }
       next
     }
-    /^ninja: no work to do/ { printf "    %s: up to date\n", label; fflush(); next }
-    { print; fflush() }' >&2
+    /^ninja: no work to do/ {
+      if (announced) printf "    %s: up to date\n", label; else printf "==> %s: up to date\n", text
+      announced = 1; fflush(); next
+    }
+    /^-- / { next }   # a re-run of the configure step: its usual notes
+    { announce(); print; fflush() }
+    END { announce() }' >&2
 }

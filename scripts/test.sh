@@ -10,7 +10,7 @@ BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 "$ROOT/scripts/build.sh"
 
 tests=$(ctest --test-dir "$BUILD/x64" -N "$@" 2>/dev/null | awk '/^Total Tests:/ {print $3}' || true)
-step "tests: running ${tests:-the} tests, $(nproc) at a time, under Wine in a fresh prefix"
+step "tests: ${tests:-all} to run, $(nproc) at a time, under Wine in a fresh prefix"
 
 # One fresh Wine prefix per run.
 rm -rf "$BUILD/wineprefix"
