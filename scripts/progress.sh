@@ -16,7 +16,9 @@ detail() { printf '    %s\n' "$*" >&2; }
 build_progress() {
   awk -v label="$1" -v text="$2" '
     function announce() { if (!announced) { printf "==> %s\n", text; announced = 1 } }
-    / Re-checking globbed directories\.\.\.$/ { next }   # every run does this first
+    # Every run checks its globs first; a changed CMakeLists.txt re-runs the configure
+    # step, whose usual notes start with "-- ". Neither is work of the build itself.
+    / Re-checking globbed directories\.\.\.$/ || / Re-running CMake\.\.\.$/ || /^-- / { next }
     /^\[[0-9]+\/[0-9]+\] / {
       announce()
       split(substr($1, 2, length($1) - 2), n, "/")
@@ -32,7 +34,6 @@ build_progress() {
       if (announced) printf "    %s: up to date\n", label; else printf "==> %s: up to date\n", text
       announced = 1; fflush(); next
     }
-    /^-- / { next }   # a re-run of the configure step: its usual notes
     { announce(); print; fflush() }
     END { announce() }' >&2
 }
