@@ -1,34 +1,58 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the dependencies and both architectures.
+#   scripts/build.sh             everything: the 32-bit build, the fuzz targets, the 64-bit build and its tests
+#   scripts/build.sh TARGET...   only these targets of the 64-bit build and the 64-bit dependencies (the demo's way)
 #   QONET_BUILD_DIR   build folder (default: build/ in the clone)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/progress.sh"
 BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
+targets=("$@")
 
 "$ROOT/scripts/setup-machine.sh"
 mkdir -p "$CACHE"
+deps_triplets=()
+[ "${#targets[@]}" -gt 0 ] && deps_triplets=(x86_64-w64-mingw32)
 # One dependency build at a time, even when several clones build at once.
-flock "$CACHE/.lock" "$ROOT/scripts/deps.sh"
+flock -n "$CACHE/.lock" true || step "dependencies: waiting for another clone's dependency build"
+flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" "${deps_triplets[@]}"
 
 configure() { # dir toolchain extra...
   local dir=$1 triplet=$2; shift 2
   if [ ! -f "$dir/build.ninja" ]; then
+    step "configuring ${dir##*/} ($triplet)"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" \
       -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null
   fi
 }
+build() { # dir what [target...]
+  local dir=$1 what=$2; shift 2
+  local target_args=()
+  [ "$#" -gt 0 ] && target_args=(--target "$@")
+  cmake --build "$dir" "${target_args[@]}" | build_progress "${dir##*/}" "building $what"
+}
+configure_x64() {
+  configure "$BUILD/x64" x86_64-w64-mingw32 -DQONET_X86_BUILD_DIR="$BUILD/x86" -DQONET_FUZZ_BUILD_DIR="$BUILD/fuzz"
+}
+
+if [ "${#targets[@]}" -gt 0 ]; then
+  configure_x64
+  build "$BUILD/x64" "x64: ${targets[*]}" "${targets[@]}"
+  exit 0
+fi
 
 # The 32-bit build is the launcher's deliverable; it only has to compile and link here.
 configure "$BUILD/x86" i686-w64-mingw32 -DQONET_TESTS=OFF
-cmake --build "$BUILD/x86"
+build "$BUILD/x86" "x86 (the 32-bit launcher)"
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
   if [ ! -f "$BUILD/fuzz/build.ninja" ]; then
+    step "configuring fuzz (native, clang-14)"
     cmake -S "$ROOT/fuzz" -B "$BUILD/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   fi
-  cmake --build "$BUILD/fuzz"
+  build "$BUILD/fuzz" "fuzz (the native fuzz targets)"
 fi
 
-configure "$BUILD/x64" x86_64-w64-mingw32 -DQONET_X86_BUILD_DIR="$BUILD/x86" -DQONET_FUZZ_BUILD_DIR="$BUILD/fuzz"
-cmake --build "$BUILD/x64"
+configure_x64
+build "$BUILD/x64" "x64 (the libraries, the 64-bit launcher, tests and fixtures)"

@@ -4,14 +4,17 @@
 # Each build is stamped with the Debian version it came from, so a warm run does nothing.
 #
 #   scripts/deps.sh            both targets
+#   scripts/deps.sh TRIPLET    one target (the demo needs only x86_64-w64-mingw32)
 #   QONET_DEPS_CACHE=/path     cache folder (default: ~/.cache/qonet-deps)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/progress.sh"
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 SRC=$CACHE/src
 JOBS=$(nproc)
 TRIPLETS=(x86_64-w64-mingw32 i686-w64-mingw32)
+[ "$#" -gt 0 ] && TRIPLETS=("$@")
 mkdir -p "$SRC" "$CACHE/logs"
 
 # Source package -> folder name prefix inside the package.
@@ -37,6 +40,7 @@ fetch_sources() {
     [ -f "$(src_dir "$pkg")/.extracted" ] || want+=("$pkg=${VERSION[$pkg]}")
   done
   [ "${#want[@]}" -gt 0 ] || return 0
+  step "dependencies: fetching ${#want[@]} Debian source packages (${want[*]%%=*})"
   local dl; dl=$(mktemp -d "$SRC/dl.XXXXXX")
   (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
   for wanted in "${want[@]}"; do
@@ -121,28 +125,54 @@ ln -sfn "$(src_dir cjson)" "$SRC/cjson"
 # The native fuzz build compiles TinyXML's own source, so the launcher's XML checks meet the real parser.
 ln -sfn "$(src_dir tinyxml)" "$SRC/tinyxml"
 
-pids=(); names=()
-run_step() { # name stampfile version function args...
-  local name=$1 stamp=$2 ver=$3; shift 3
-  stamp_ok "$stamp" "$ver" && return 0
-  ( set -e; "$@"; echo "$ver" > "$stamp" ) > "$CACHE/logs/$name.log" 2>&1 &
-  pids+=($!); names+=("$name")
+# Every stale build starts at once (each one mostly waits on its configure checks);
+# each says when it is done.
+todo_names=(); todo_stamps=(); todo_versions=(); todo_commands=()
+cached=0
+want_step() { # name stampfile version function args...
+  if stamp_ok "$2" "$3"; then cached=$((cached + 1)); return 0; fi
+  todo_names+=("$1"); todo_stamps+=("$2"); todo_versions+=("$3"); shift 3; todo_commands+=("$*")
 }
 
 for t in "${TRIPLETS[@]}"; do
   mkdir -p "$CACHE/$t"
-  run_step "curl-$t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
-  run_step "jsoncpp-$t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
-  run_step "tinyxml-$t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
+  want_step "curl for $t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
+  want_step "jsoncpp for $t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
+  want_step "tinyxml for $t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
+  # Only the 64-bit builds run tests.
+  if [ "$t" = x86_64-w64-mingw32 ]; then
+    want_step "gtest for $t" "$CACHE/$t/.gtest" "$GTEST_VERSION" build_gtest "$t"
+  fi
 done
-# Only the 64-bit builds run tests.
-run_step "gtest-x86_64-w64-mingw32" "$CACHE/x86_64-w64-mingw32/.gtest" "$GTEST_VERSION" build_gtest x86_64-w64-mingw32
 
-failed=0
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "deps: building ${names[$i]} failed; last lines of $CACHE/logs/${names[$i]}.log:" >&2
-    tail -n 30 "$CACHE/logs/${names[$i]}.log" >&2
+total=${#todo_names[@]}
+if [ "$total" = 0 ]; then
+  step "dependencies: all $cached cached in $CACHE"
+  exit 0
+fi
+step "dependencies: building $total ($cached cached) at once; logs in $CACHE/logs"
+declare -A name_of
+for i in "${!todo_names[@]}"; do
+  log=$CACHE/logs/${todo_names[$i]// for /-}.log
+  # shellcheck disable=SC2086  # the command is a function name and plain words
+  ( set -e; ${todo_commands[$i]}; echo "${todo_versions[$i]}" > "${todo_stamps[$i]}" ) > "$log" 2>&1 &
+  name_of[$!]=${todo_names[$i]}
+done
+
+started=$SECONDS built=0 failed=0
+while [ "${#name_of[@]}" -gt 0 ]; do
+  pid=
+  if wait -n -p pid "${!name_of[@]}"; then status=0; else status=$?; fi
+  [ -n "$pid" ] || { echo "deps: no dependency build left to wait for" >&2; exit 1; }
+  name=${name_of[$pid]}
+  unset "name_of[$pid]"
+  built=$((built + 1))
+  if [ "$status" = 0 ]; then
+    detail "$built of $total built: $name ($((SECONDS - started)) s)"
+  else
+    log=$CACHE/logs/${name// for /-}.log
+    echo "deps: building $name failed; last lines of $log:" >&2
+    tail -n 30 "$log" >&2
     failed=1
   fi
 done
