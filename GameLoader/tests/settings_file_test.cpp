@@ -146,7 +146,9 @@ TEST(XmlNesting, FollowsTinyXmlsReading) {
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(XmlNestingWithin(c.text, c.depth)) << c.what;
-    if (c.depth > 0) EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.what;
+    if (c.depth > 0) {
+      EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.what;
+    }
   }
 }
 
