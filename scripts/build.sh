@@ -19,8 +19,9 @@ configure() { # dir toolchain extra...
   fi
 }
 
-# The 32-bit build is the launcher's deliverable; it only has to compile and link here.
-configure "$BUILD/x86" i686-w64-mingw32 -DQONET_TESTS=OFF
+# The 32-bit build: the launcher as it ships, and its test programs, which the
+# 64-bit build's CTest runs under WoW64 beside the 64-bit stand-ins.
+configure "$BUILD/x86" i686-w64-mingw32 -DQONET_X64_BUILD_DIR="$BUILD/x64"
 cmake --build "$BUILD/x86"
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then

@@ -132,9 +132,8 @@ for t in "${TRIPLETS[@]}"; do
   run_step "curl-$t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
   run_step "jsoncpp-$t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
   run_step "tinyxml-$t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
+  run_step "gtest-$t"   "$CACHE/$t/.gtest"   "$GTEST_VERSION"         build_gtest "$t"
 done
-# Only the 64-bit builds run tests.
-run_step "gtest-x86_64-w64-mingw32" "$CACHE/x86_64-w64-mingw32/.gtest" "$GTEST_VERSION" build_gtest x86_64-w64-mingw32
 
 failed=0
 for i in "${!pids[@]}"; do
