@@ -1,5 +1,5 @@
-# Test helpers. Windows test programs run under 64-bit Wine through
-# scripts/wine-run; scripts/test.sh prepares the display, prefix and server.
+# Test helpers. Windows test programs run under Wine through scripts/wine-run
+# (32-bit ones through WoW64); scripts/test.sh prepares the display, prefix and server.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run")
 set(QONET_PYTHON /usr/bin/python3)   # Debian's, which has pytest and websockets
 set(QONET_X86_BUILD_DIR "" CACHE PATH "The 32-bit build, whose binaries the PE checks read and whose test programs run")
