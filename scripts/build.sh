@@ -13,15 +13,17 @@ flock "$CACHE/.lock" "$ROOT/scripts/deps.sh"
 
 configure() { # dir toolchain extra...
   local dir=$1 triplet=$2; shift 2
-  if [ ! -f "$dir/build.ninja" ]; then
+  # Configured again when the options changed (a build folder kept from before).
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.qonet-options" 2>/dev/null)" != "$*" ]; then
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" \
       -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null
+    echo "$*" > "$dir/.qonet-options"
   fi
 }
 
 # The 32-bit build: the launcher as it ships, and its test programs, which the
 # 64-bit build's CTest runs under WoW64 beside the 64-bit stand-ins.
-configure "$BUILD/x86" i686-w64-mingw32 -DQONET_X64_BUILD_DIR="$BUILD/x64"
+configure "$BUILD/x86" i686-w64-mingw32 -DQONET_TESTS=ON -DQONET_X64_BUILD_DIR="$BUILD/x64"
 cmake --build "$BUILD/x86"
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
