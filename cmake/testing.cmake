@@ -1,8 +1,9 @@
-# Test helpers. Windows test programs run under 64-bit Wine through
-# scripts/wine-run; scripts/test.sh prepares the display, prefix and server.
+# Test helpers. Windows test programs run under Wine through scripts/wine-run
+# (32-bit ones through WoW64); scripts/test.sh prepares the display, prefix and server.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run")
 set(QONET_PYTHON /usr/bin/python3)   # Debian's, which has pytest and websockets
-set(QONET_X86_BUILD_DIR "" CACHE PATH "The 32-bit build, whose binaries the PE checks read")
+set(QONET_X86_BUILD_DIR "" CACHE PATH "The 32-bit build, whose binaries the PE checks read and whose test programs run")
+set(QONET_X64_BUILD_DIR "" CACHE PATH "The 64-bit build, whose stand-in programs the 32-bit test programs start")
 
 # qonet_add_gtest(<name> SOURCES ... [LIBS ...])
 # One executable of many grouped cases; it runs under code page 936 like the
@@ -11,8 +12,28 @@ function(qonet_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qonet::gmock qonet::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
+  if(QONET_X64)   # the 64-bit build registers the 32-bit build's tests too
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
+  endif()
+endfunction()
+
+# qonet_add_x86_twin(<test> <program of the 32-bit build> [args...])
+# <test>_x86: the 32-bit build's program run as <test> runs (same environment),
+# under Wine's WoW64 in the run's 64-bit prefix. The time limit is three times
+# <test>'s: every 32-bit process runs under user-mode emulation.
+function(qonet_add_x86_twin test program)
+  add_test(NAME ${test}_x86 COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run ${program} ${ARGN})
+  get_test_property(${test} ENVIRONMENT env)
+  if(env)
+    set_tests_properties(${test}_x86 PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  get_test_property(${test} TIMEOUT timeout)
+  if(NOT timeout)
+    set(timeout 300)
+  endif()
+  math(EXPR timeout "${timeout} * 3")
+  set_tests_properties(${test}_x86 PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 # qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [SHIPPED] [EXPORTS <list file>] [IMPORTS <list file>])

@@ -30,6 +30,18 @@ def built(relative):
     return path
 
 
+# The launcher's programs come from the build QONET_LAUNCHER_BUILD_DIR names
+# (the 32-bit one in the scenarios' _x86 runs), everything else from the 64-bit build.
+LAUNCHER_BUILD = Path(os.environ.get("QONET_LAUNCHER_BUILD_DIR", BUILD))
+
+
+def launcher_built(relative):
+    """A launcher program, e.g. launcher_built('GameLoader/mirn_main.exe')."""
+    path = LAUNCHER_BUILD / relative
+    assert path.exists(), f"{path} is not built"
+    return path
+
+
 def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-8", base_env=None):
     """Runs a Windows program under Wine and returns the CompletedProcess.
     base_env: the environment to start from (another Wine prefix's), else ours."""

@@ -1,4 +1,4 @@
-"""Fixtures for running the launcher (mirn_main.exe, 64-bit twin) as a process.
+"""Fixtures for running the launcher (mirn_main.exe, 32-bit or its 64-bit twin) as a process.
 
 The launcher's state is per Windows session: the single-instance mutex, the
 settings file under Local AppData, and the desktop client found by its
@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import WINE, built, winpath
+from conftest import WINE, built, launcher_built, winpath
 
 WINESERVER = "/usr/lib/wine/wineserver64"
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -139,7 +139,7 @@ class Launcher:
         self.folder = self.root / "launcher"
         self.folder.mkdir(parents=True)
         self.exe = self.folder / "mirn_main.exe"
-        shutil.copy(built("GameLoader/mirn_main.exe"), self.exe)
+        shutil.copy(launcher_built("GameLoader/mirn_main.exe"), self.exe)
         self.appdata = self.root / "appdata"
         self.appdata.mkdir()
         wine.set_shell_folder("Local AppData", self.appdata)

@@ -5,7 +5,7 @@ program lacks ends it with 1."""
 import time
 
 import launcher_window
-from conftest import built
+from conftest import built, launcher_built
 from launcher_fixture import launcher, private_wine  # noqa: F401 (fixtures)
 
 WM_SHOW_MAIN_WND = 0x46D
@@ -69,7 +69,7 @@ def test_token_login_without_token_ends_and_frees_the_single_instance(launcher):
 
 
 def test_skin_resources_of_the_window_base(launcher):
-    probe = built("GameLoader/mirn_skin_probe.exe")
+    probe = launcher_built("GameLoader/mirn_skin_probe.exe")
     # The launcher's own skin builds; a missing resource leaves an empty window.
     assert launcher.wine.run(probe, ["GameLoader.xml", "130"]).returncode == 0
     assert launcher.wine.run(probe, ["GameLoader.xml", "131"]).returncode == 3

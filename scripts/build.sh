@@ -20,10 +20,12 @@ flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" "${deps_triplets[@]}"
 
 configure() { # dir toolchain extra...
   local dir=$1 triplet=$2; shift 2
-  if [ ! -f "$dir/build.ninja" ]; then
+  # Configured again when the options changed (a build folder kept from before).
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.qonet-options" 2>/dev/null)" != "$*" ]; then
     step "configuring ${dir##*/} ($triplet)"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" \
       -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null
+    echo "$*" > "$dir/.qonet-options"
   fi
 }
 build() { # dir what [target...]
@@ -42,9 +44,10 @@ if [ "${#targets[@]}" -gt 0 ]; then
   exit 0
 fi
 
-# The 32-bit build is the launcher's deliverable; it only has to compile and link here.
-configure "$BUILD/x86" i686-w64-mingw32 -DQONET_TESTS=OFF
-build "$BUILD/x86" "x86 (the 32-bit launcher)"
+# The 32-bit build: the launcher as it ships, and its test programs, which the
+# 64-bit build's CTest runs under WoW64 beside the 64-bit stand-ins.
+configure "$BUILD/x86" i686-w64-mingw32 -DQONET_TESTS=ON -DQONET_X64_BUILD_DIR="$BUILD/x64"
+build "$BUILD/x86" "x86 (the 32-bit launcher and its tests)"
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
   if [ ! -f "$BUILD/fuzz/build.ninja" ]; then

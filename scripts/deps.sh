@@ -139,10 +139,7 @@ for t in "${TRIPLETS[@]}"; do
   want_step "curl for $t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
   want_step "jsoncpp for $t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
   want_step "tinyxml for $t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
-  # Only the 64-bit builds run tests.
-  if [ "$t" = x86_64-w64-mingw32 ]; then
-    want_step "gtest for $t" "$CACHE/$t/.gtest" "$GTEST_VERSION" build_gtest "$t"
-  fi
+  want_step "gtest for $t"   "$CACHE/$t/.gtest"   "$GTEST_VERSION"         build_gtest "$t"
 done
 
 total=${#todo_names[@]}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests and scenarios under
-# 64-bit Wine, the binary checks of both architectures and the fuzz runs.
+# Wine (the launcher's on both architectures), the binary checks of both
+# architectures and the fuzz runs.
 # Extra arguments go to ctest (for example -R sdk_tests).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

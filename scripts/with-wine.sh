@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command with a private X display, a Wine prefix (Windows 10) and a
-# persistent wineserver, and stops them afterwards.
+# Runs a command with a private X display, a Wine prefix (Windows 10; WoW64,
+# so 32-bit programs run beside 64-bit ones) and a persistent wineserver, and
+# stops them afterwards.
 #   WINEPREFIX   the prefix (default: a new one under /tmp); created when missing
 set -euo pipefail
 

@@ -102,42 +102,43 @@ bool TakeQuitSeen() {
   return seen;
 }
 
+// Enumeration callbacks are Win32 callbacks: CALLBACK (stdcall on 32-bit),
+// which a lambda cannot be.
+BOOL CALLBACK DialogDismisser::DismissIfMessageBox(HWND window, LPARAM param) {
+  auto* self = reinterpret_cast<DialogDismisser*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (process != GetCurrentProcessId() || std::wstring(className) != L"#32770" || !IsWindowVisible(window))
+    return TRUE;
+  wchar_t caption[256] = {};
+  GetWindowTextW(window, caption, 256);
+  std::wstring text;
+  EnumChildWindows(window, KeepStaticText, reinterpret_cast<LPARAM>(&text));
+  {
+    std::lock_guard<std::mutex> guard(self->lock_);
+    self->seen_.emplace_back(caption, text);
+  }
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+BOOL CALLBACK DialogDismisser::KeepStaticText(HWND child, LPARAM out) {
+  wchar_t childClass[16] = {};
+  GetClassNameW(child, childClass, 16);
+  if (_wcsicmp(childClass, L"Static") == 0) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(child, buffer, 256);
+    if (buffer[0]) *reinterpret_cast<std::wstring*>(out) = buffer;
+  }
+  return TRUE;
+}
+
 DialogDismisser::DialogDismisser()
     : thread_([this] {
         while (!stop_) {
-          EnumWindows(
-              [](HWND window, LPARAM param) -> BOOL {
-                auto* self = reinterpret_cast<DialogDismisser*>(param);
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                wchar_t className[16] = {};
-                GetClassNameW(window, className, 16);
-                if (process != GetCurrentProcessId() || std::wstring(className) != L"#32770" || !IsWindowVisible(window))
-                  return TRUE;
-                wchar_t caption[256] = {};
-                GetWindowTextW(window, caption, 256);
-                std::wstring text;
-                EnumChildWindows(
-                    window,
-                    [](HWND child, LPARAM out) -> BOOL {
-                      wchar_t childClass[16] = {};
-                      GetClassNameW(child, childClass, 16);
-                      if (_wcsicmp(childClass, L"Static") == 0) {
-                        wchar_t buffer[256] = {};
-                        GetWindowTextW(child, buffer, 256);
-                        if (buffer[0]) *reinterpret_cast<std::wstring*>(out) = buffer;
-                      }
-                      return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&text));
-                {
-                  std::lock_guard<std::mutex> guard(self->lock_);
-                  self->seen_.emplace_back(caption, text);
-                }
-                PostMessageW(window, WM_COMMAND, IDOK, 0);
-                return TRUE;
-              },
-              reinterpret_cast<LPARAM>(this));
+          EnumWindows(DismissIfMessageBox, reinterpret_cast<LPARAM>(this));
           Sleep(50);
         }
       }) {}

@@ -60,6 +60,9 @@ class DialogDismisser {
   std::vector<std::pair<std::wstring, std::wstring>> Seen();  // caption, text
 
  private:
+  static BOOL CALLBACK DismissIfMessageBox(HWND window, LPARAM self);
+  static BOOL CALLBACK KeepStaticText(HWND child, LPARAM text);
+
   std::atomic<bool> stop_{false};
   std::mutex lock_;
   std::vector<std::pair<std::wstring, std::wstring>> seen_;
