@@ -7,8 +7,9 @@
 #   qemu-i386 10 from the release's backports suite, registered with binfmt_misc,
 #   because the kernel here does not run 32-bit programs itself
 set -euo pipefail
+source "$(dirname "$0")/progress.sh"
 
-say() { echo "setup: $*"; }
+say() { step "set-up: $*"; }
 
 PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
