@@ -23,7 +23,10 @@ configure() { # dir toolchain extra...
   # Configured again when the options changed (a build folder kept from before).
   if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.qonet-options" 2>/dev/null)" != "$*" ]; then
     step "configuring ${dir##*/} ($triplet)"
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" \
+    # A folder configured before starts afresh, so no value its old options chose stays cached.
+    local fresh=()
+    [ -f "$dir/CMakeCache.txt" ] && fresh=(--fresh)
+    cmake "${fresh[@]}" -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" \
       -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null
     echo "$*" > "$dir/.qonet-options"
   fi
