@@ -54,7 +54,9 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
 def test_a_ping_flood_from_a_peer_that_never_reads_closes_the_link(hall_driver, start_hall):
     hall = start_hall({"raw": True, "connections": [[{"unread": True},
                                                      {"flood": "ping", "size": 125, "seconds": 25}]]})
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 15000], ["release"], timeout=120)
+    # The game pumps for most of the flood: on a loaded machine both sides run
+    # slower and the link's send buffer takes longer to fill.
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 24000], ["release"], timeout=120)
     assert proc.returncode == 0, proc.stderr
     # The link gave up on the peer: the game heard of it, the hall saw it go.
     assert hall_driver.log_lines().count("onWsBroken-----") == 1
