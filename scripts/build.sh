@@ -10,7 +10,9 @@ BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 targets=("$@")
 
-"$ROOT/scripts/setup-machine.sh"
+setup_args=()
+[ "${#targets[@]}" -gt 0 ] && setup_args=(--no-32bit)   # only 64-bit targets are built then
+"$ROOT/scripts/setup-machine.sh" "${setup_args[@]}"
 mkdir -p "$CACHE"
 deps_triplets=()
 [ "${#targets[@]}" -gt 0 ] && deps_triplets=(x86_64-w64-mingw32)

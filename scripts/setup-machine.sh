@@ -6,8 +6,11 @@
 #   32-bit Wine (wine32:i386 beside wine64: WoW64 prefixes run both architectures)
 #   qemu-i386 10 from the release's backports suite, registered with binfmt_misc,
 #   because the kernel here does not run 32-bit programs itself
+#   --no-32bit: leaves out the 32-bit set-up (the demo runs 64-bit programs only)
 set -euo pipefail
 source "$(dirname "$0")/progress.sh"
+want32=1
+[ "${1:-}" = --no-32bit ] && want32=0
 
 say() { step "set-up: $*"; }
 
@@ -108,7 +111,8 @@ if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sour
   need_update=1
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+[ "$want32" = 1 ] || PACKAGES_I386=()
+if [ "$want32" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   say "32-bit set-up: adding the i386 architecture"
   dpkg --add-architecture i386
   need_update=1
@@ -133,6 +137,8 @@ fi
 # process spends a minute in its address-space set-up); the backports suite's
 # version 10 starts one in about half a second. Only its qemu-i386 binary is
 # taken: the package would register binfmt entries of its own.
+[ "$want32" = 1 ] || exit 0
+
 qemu_ok() { [ -x "$QEMU" ] && "$QEMU" --version 2>/dev/null | grep -q "version $QEMU_MAJOR\."; }
 if ! qemu_ok; then
   say "32-bit set-up: qemu-i386 $QEMU_MAJOR from $CODENAME-backports"
