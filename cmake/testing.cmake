@@ -34,6 +34,10 @@ function(qonet_add_x86_twin test program)
   endif()
   math(EXPR timeout "${timeout} * 3")
   set_tests_properties(${test}_x86 PROPERTIES TIMEOUT ${timeout})
+  # The twins share the run's prefix and desktop: the same window classes and
+  # titles, registry keys and settings file. They never run at once, so one
+  # cannot find or change what the other made.
+  set_tests_properties(${test} ${test}_x86 PROPERTIES RESOURCE_LOCK ${test})
 endfunction()
 
 # qonet_check_pe(<test name> <file> <pei-x86-64|pei-i386> [SHIPPED] [EXPORTS <list file>] [IMPORTS <list file>])

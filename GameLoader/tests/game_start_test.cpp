@@ -228,7 +228,12 @@ TEST(GameWindow, NothingIsRaisedForANullOrGoneWindow) {
   for (const HWND window : {HWND(nullptr), gone}) {
     BringGameWindowToFront(window);
     EXPECT_EQ(GetActiveWindow(), active.window()) << window;
-    EXPECT_EQ(GetForegroundWindow(), active.window()) << window;
+    // The foreground is the whole desktop's: a test program running beside
+    // this one may take it, but no other window of ours may.
+    const HWND foreground = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(foreground, &owner);
+    EXPECT_TRUE(foreground == active.window() || owner != GetCurrentProcessId()) << window;
   }
 }
 

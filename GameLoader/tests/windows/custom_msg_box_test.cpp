@@ -3,6 +3,10 @@
 // inside the box's own loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/launcher_messages.h"
 #include "modal_steps.h"
 #include "ui/container.h"
@@ -131,18 +135,26 @@ TEST_F(MsgBoxTest, AQuitWhileOpenEndsTheBoxAndReachesTheOuterLoop) {
 
 // Positions of `box` sampled every 10 ms from inside its loop, as offsets from
 // where it stood first; repeated positions are dropped.
+// Records every place the box takes as its own window procedure sees it move,
+// so no sampling timer can fall behind on a slow or emulated machine.
 class ShakeRecorder {
  public:
-  void Sample(HWND box, int samples) {
-    ModalSteps::After(10, [this, box, samples] {
-      RECT r{};
-      if (IsWindow(box) && GetWindowRect(box, &r)) {
-        if (!origin_) origin_ = POINT{r.left, r.top};
-        const POINT offset{r.left - origin_->x, r.top - origin_->y};
-        if (offsets_.empty() || offsets_.back().x != offset.x || offsets_.back().y != offset.y) offsets_.push_back(offset);
-      }
-      if (samples > 1) Sample(box, samples - 1);
-    });
+  ShakeRecorder() = default;
+  ShakeRecorder(const ShakeRecorder&) = delete;
+  ShakeRecorder& operator=(const ShakeRecorder&) = delete;
+  ~ShakeRecorder() {
+    auto& all = Watching();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (all.empty() && hook_ != nullptr) {
+      UnhookWindowsHookEx(hook_);
+      hook_ = nullptr;
+    }
+  }
+  void Watch(HWND box) {
+    box_ = box;
+    Record();  // the starting place
+    Watching().push_back(this);
+    if (hook_ == nullptr) hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, &OnMessage, nullptr, GetCurrentThreadId());
   }
   std::vector<int> Dx() const {
     std::vector<int> out;
@@ -151,6 +163,31 @@ class ShakeRecorder {
   }
 
  private:
+  static std::vector<ShakeRecorder*>& Watching() {
+    static std::vector<ShakeRecorder*> all;
+    return all;
+  }
+  static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+      const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+      if (message->message == WM_WINDOWPOSCHANGED) {
+        for (ShakeRecorder* recorder : Watching()) {
+          if (recorder->box_ == message->hwnd) recorder->Record();
+        }
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  void Record() {
+    RECT r{};
+    if (!IsWindow(box_) || !GetWindowRect(box_, &r)) return;
+    if (!origin_) origin_ = POINT{r.left, r.top};
+    const POINT offset{r.left - origin_->x, r.top - origin_->y};
+    if (offsets_.empty() || offsets_.back().x != offset.x || offsets_.back().y != offset.y) offsets_.push_back(offset);
+  }
+
+  static inline HHOOK hook_ = nullptr;
+  HWND box_ = nullptr;
   std::optional<POINT> origin_;
   std::vector<POINT> offsets_;
 };
@@ -159,7 +196,7 @@ TEST_F(MsgBoxTest, AClickOnTheDisabledOwnerShakesTheBoxEightTimesBackInPlace) {
   ShakeRecorder shake;
   ModalSteps::After(100, [&] {
     const HWND box = FindBox(owner_.GetHWND());
-    shake.Sample(box, 90);
+    shake.Watch(box);
     ModalSteps::After(30, [&] { PressOnDisabled(owner_.GetHWND()); });
     ModalSteps::After(1100, [box] { PostMessageW(box, WM_CLOSE, 0, 0); });
   });
@@ -171,7 +208,7 @@ TEST_F(MsgBoxTest, ASecondClickRestartsTheShakeFromTheStartingPlace) {
   ShakeRecorder shake;
   ModalSteps::After(100, [&] {
     const HWND box = FindBox(owner_.GetHWND());
-    shake.Sample(box, 110);
+    shake.Watch(box);
     ModalSteps::After(30, [&] { PressOnDisabled(owner_.GetHWND()); });
     // After the first move (odd count): the box is one pixel off.
     ModalSteps::After(150, [&] { PressOnDisabled(owner_.GetHWND()); });
@@ -192,8 +229,8 @@ TEST_F(MsgBoxTest, WithTwoBoxesTheInnermostShakes) {
     first = FindBox(owner_.GetHWND());
     ModalSteps::After(50, [&] {
       const HWND second = FindBox(first);
-      inner.Sample(second, 150);
-      outer.Sample(first, 150);
+      inner.Watch(second);
+      outer.Watch(first);
       ModalSteps::After(30, [&] { PressOnDisabled(owner_.GetHWND()); });
       ModalSteps::After(800, [&] { PressOnDisabled(first); });
       ModalSteps::After(1700, [second] { PostMessageW(second, WM_CLOSE, 0, 0); });
@@ -213,7 +250,7 @@ TEST_F(MsgBoxTest, AClickOnAWindowWithoutAPopupOfItsOwnShakesNothing) {
   ShakeRecorder shake;
   ModalSteps::After(100, [&] {
     const HWND box = FindBox(other.GetHWND());
-    shake.Sample(box, 80);
+    shake.Watch(box);
     ModalSteps::After(30, [&] { PressOnDisabled(owner_.GetHWND()); });
     ModalSteps::After(900, [box] { PostMessageW(box, WM_CLOSE, 0, 0); });
   });
