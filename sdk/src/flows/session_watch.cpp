@@ -1,6 +1,5 @@
 #include "flows/session_watch.h"
 
-#include <mutex>
 #include <string>
 
 #include <windows.h>
@@ -9,28 +8,37 @@
 
 namespace {
 
-// The live watches of every thread, newest first.
-std::mutex gLock;
+// The live watches of every thread, newest first. A system lock, not the
+// thread runtime's: it takes no handle that an unload would have to give back.
+SRWLOCK gLock = SRWLOCK_INIT;
 SessionWatch* gWatches = nullptr;
+
+class Hold {
+ public:
+  Hold() { AcquireSRWLockExclusive(&gLock); }
+  ~Hold() { ReleaseSRWLockExclusive(&gLock); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
 
 }  // namespace
 
 void BeginNewSession() {
   const DWORD thread = GetCurrentThreadId();
-  const std::lock_guard<std::mutex> lock(gLock);
+  const Hold hold;
   for (SessionWatch* watch = gWatches; watch != nullptr; watch = watch->next_) {
     if (watch->thread_ == thread) watch->ended_ = true;
   }
 }
 
 SessionWatch::SessionWatch() : thread_(GetCurrentThreadId()) {
-  const std::lock_guard<std::mutex> lock(gLock);
+  const Hold hold;
   next_ = gWatches;
   gWatches = this;
 }
 
 SessionWatch::~SessionWatch() {
-  const std::lock_guard<std::mutex> lock(gLock);
+  const Hold hold;
   for (SessionWatch** link = &gWatches; *link != nullptr; link = &(*link)->next_) {
     if (*link == this) {
       *link = next_;
@@ -42,7 +50,7 @@ SessionWatch::~SessionWatch() {
 bool SessionWatch::Ended(const char* where) const {
   bool ended = false;
   {
-    const std::lock_guard<std::mutex> lock(gLock);
+    const Hold hold;
     ended = ended_;
   }
   if (!ended) return false;
