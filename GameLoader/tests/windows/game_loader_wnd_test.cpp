@@ -261,16 +261,22 @@ TEST_F(MainWindowTest, PageRequestsMinimiseAndDrag) {
   EXPECT_TRUE(IsIconic(hwnd_));
   ShowWindow(hwnd_, SW_RESTORE);
 
-  // The drag runs the system's move loop; a step inside it ends the loop.
+  // The drag runs the system's move loop, which holds the capture; a step
+  // inside it ends the loop. The step waits for the loop rather than for a
+  // fixed time, which emulation on a loaded machine can outlast.
   bool capturedInLoop = false;
-  ModalSteps::After(300, [&] {
-    capturedInLoop = GetCapture() == hwnd_;
+  ModalSteps::When([&] { return GetCapture() == hwnd_; }, [&] {
+    capturedInLoop = true;
     PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
   });
+  // A loop that never took the capture is ended all the same: the test fails rather than hangs.
+  ModalSteps::After(6000, [this] { PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0); });
   Page(L"{\"funcation_name\":\"wnd_mousemove\"}");
-  PumpFor(600);
+  PumpUntil([&] { return capturedInLoop; }, 7000);
+  PumpFor(100);
   ModalSteps::CancelAll();
   EXPECT_TRUE(capturedInLoop);
+  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_TRUE(IsWindow(hwnd_));
 }
 
@@ -391,9 +397,9 @@ TEST_F(DownloadPageTest, FailuresShowTheBoxWhoseButtonsCloseTheWindow) {
   for (const UINT message : {WM_UNPACK_DONE, WM_DOWNLOAD_DONE}) {
     Open(L"{}");
     bool boxShown = false;
-    ModalSteps::After(300, [&] {
-      const HWND box = FindWindowW(L"CustomMsgBoxClass", nullptr);
-      boxShown = box && GetWindow(box, GW_OWNER) == hwnd_;
+    ModalSteps::When([] { return !ThreadWindows(L"CustomMsgBoxClass").empty(); }, [&] {
+      const HWND box = ThreadWindows(L"CustomMsgBoxClass").front();
+      boxShown = GetWindow(box, GW_OWNER) == hwnd_;
       SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(220, 224));
       SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(220, 224));  // "确定"
       SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(220, 224));
