@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
@@ -146,8 +147,16 @@ class GameFolder:
                 args.append(";")
             args += list(call)
         env = {"FAKE_CHANNEL_LOG": winpath(self.fake_calls_file), **(env or {})}
-        proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout,
-                           locale=locale, base_env=wine.env if wine else None)
+        for _ in range(3):
+            proc = run_windows(self.root / "game_host.exe", args, cwd=cwd or self.root, env=env, timeout=timeout,
+                               locale=locale, base_env=wine.env if wine else None)
+            # On a busy machine Wine now and then fails to start a program, without
+            # a word and with exit code 1. The host opens its answers file first
+            # thing, so a run without that file never reached the game: run it again.
+            started = self.answers_file.exists()
+            if started or proc.returncode != 1 or proc.stdout or proc.stderr:
+                break
+            print("game_host.exe did not start (exit code 1, no answers file): running it again", file=sys.stderr)
         answers = []
         if self.answers_file.exists():
             answers = [json.loads(l) for l in self.answers_file.read_text(encoding="utf-8").splitlines() if l]
