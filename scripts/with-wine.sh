@@ -28,9 +28,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private display: Xvfb picks a free number and reports it on fd 3.
+# A private display: Xvfb picks a free number and reports it on fd 3. It never
+# resets: by default it resets whenever its last client leaves, and a program
+# connecting during the reset loses its connection, which Wine ends with exit
+# code 1 and not a word.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$display_file")"
