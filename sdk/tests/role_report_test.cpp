@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "answer_recorder.h"
@@ -43,6 +44,14 @@ class RoleReportTest : public ::testing::Test {
     RegisterCallback(nullptr);
     ResetSessionForTest();
     GetCommonParamsCache().clear();
+  }
+  // The session a Xunlei launch makes (channel 3) with its two ids.
+  static const SdkSession& XunleiSession(std::string gameId, std::string userId) {
+    SdkSession& s = Session();
+    s.sChannelID = 3;
+    s.sXlGameId = std::move(gameId);
+    s.sXlUserId = std::move(userId);
+    return s;
   }
   PlatformStub platform_;
 };
@@ -208,10 +217,7 @@ TEST_F(RoleReportTest, XunleiGetsPlayGameAndReportEvenForEventsWithoutAction) {
   FakeRecord record;
   ScopedLibrary xunlei(FakeChannelPath(L"xunlei", L"XLGameLauncher.dll"));
   ASSERT_NE(xunlei.get(), nullptr);
-  SdkSession& s = Session();
-  s.sChannelID = 3;
-  s.sXlGameId = "g7";
-  s.sXlUserId = "x9";
+  XunleiSession("g7", "x9");
   QO_UPLOAD_ROLE(RoleWithEvent("6").c_str());
   QO_UPLOAD_ROLE(RoleWithEvent(R"("3")").c_str());
   const std::string params =
@@ -227,10 +233,7 @@ TEST_F(RoleReportTest, XunleiHookLinesCarryAPrefixOfLongIds) {
   FakeRecord record;
   ScopedLibrary xunlei(FakeChannelPath(L"xunlei", L"XLGameLauncher.dll"));
   ASSERT_NE(xunlei.get(), nullptr);
-  SdkSession& s = Session();
-  s.sChannelID = 3;
-  s.sXlGameId = "g" + std::string(3000, 'G');
-  s.sXlUserId = "x" + std::string(3000, 'X');
+  const SdkSession& s = XunleiSession("g" + std::string(3000, 'G'), "x" + std::string(3000, 'X'));
   const std::string serverId = "s" + std::string(3000, 'S');
   const auto role = [&](const char* eventType) {
     std::string text = RoleWithEvent(eventType);
