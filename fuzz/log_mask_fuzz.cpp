@@ -1,8 +1,8 @@
 // Log lines carry outside text (launch texts, answers): masking must never
 // crash or read out of bounds, whatever the line holds. And it must hold its
 // promise: the input also picks a secret key, a form and a random secret;
-// the secret, as written into a line (also one carried in JSON strings),
-// never survives masking.
+// the secret, as written into a line (also one carried in JSON strings, each
+// level escaped its own way, \u00XX forms too), never survives masking.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ void CheckSecretNeverSurvives(const uint8_t* data, size_t size) {
   const std::string& key = keys[random.Next(static_cast<uint32_t>(keys.size()))];
   const int form = static_cast<int>(random.Next(secret_forms::kFormCount));
   const int levels = static_cast<int>(random.Next(secret_forms::kDeepestNesting + 1));
-  const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels);
+  const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels, random);
   // The line may also sit inside outside text.
   const std::string around(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
   for (const std::string& text : {line.text, around + "\n" + line.text}) {

@@ -118,12 +118,37 @@ inline std::string JsonName(Random& random, const std::string& key) {
   return out;
 }
 
+// How a JSON writer escapes: each of quote, backslash and control character
+// in the short form (\" \\ \n) or as \u00XX, with lower or upper hex digits.
+struct JsonEscapes {
+  bool unicodeQuote = false;
+  bool unicodeBackslash = false;
+  bool unicodeControls = false;
+  bool upperHex = false;
+};
+
+inline JsonEscapes RandomEscapes(Random& random) {
+  JsonEscapes escapes;
+  escapes.unicodeQuote = random.Coin();
+  escapes.unicodeBackslash = random.Coin();
+  escapes.unicodeControls = random.Coin();
+  escapes.upperHex = random.Coin();
+  return escapes;
+}
+
 // The text as the body of a JSON string: quotes, backslashes and control
 // characters escaped, everything else as it is.
-inline std::string JsonEscaped(std::string_view text) {
-  static const char* const hex = "0123456789abcdef";
+inline std::string JsonEscaped(std::string_view text, const JsonEscapes& escapes = {}) {
+  const char* const hex = escapes.upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
   for (unsigned char c : text) {
+    bool unicode = c < 0x20 && escapes.unicodeControls;
+    if (c == '"') unicode = escapes.unicodeQuote;
+    if (c == '\\') unicode = escapes.unicodeBackslash;
+    if (unicode) {
+      AppendHexByte(out, "\\u00", c, hex);
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -260,8 +285,9 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       std::string text = "{\"a\":1,\"" + JsonName(random, k) + "\"" + JsonGap(random) + ":" + JsonGap(random) +
                          "\"" + line.secret + "\"}";
       for (uint32_t levels = 2 + random.Next(3); levels > 0; --levels) {
-        text = "{\"x\":" + JsonGap(random) + "\"" + JsonEscaped(text) + "\",\"y\":2}";
-        line.secret = JsonEscaped(line.secret);
+        const JsonEscapes escapes = RandomEscapes(random);
+        text = "{\"x\":" + JsonGap(random) + "\"" + JsonEscaped(text, escapes) + "\",\"y\":2}";
+        line.secret = JsonEscaped(line.secret, escapes);
       }
       line.text = "callback data----" + text;
       line.form = "json nested in strings, several levels down";
@@ -278,20 +304,33 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
 }
 
 // How deep the tests carry a line in JSON strings: the masking reads every
-// level a line has room for; ten levels make lines of some KiB, longer than
-// the log's lines of outside text.
+// level that holds an escape; ten levels escaped the short way make lines of
+// some KiB, longer than the log's lines of outside text.
 inline constexpr int kDeepestNesting = 10;
 
 // The line carried in a JSON string `levels` deep, as an answer or a game's
-// text may carry it; the secret escaped alike.
-inline Line Nested(const Line& line, int levels) {
+// text may carry it, each level escaped as `escapesOf(level)` says (the
+// innermost is level 0); the secret escaped alike.
+template <typename EscapesOf>
+Line NestedWith(const Line& line, int levels, EscapesOf&& escapesOf) {
   Line nested = line;
   for (int n = 0; n < levels; ++n) {
-    nested.text = "{\"data\":\"" + JsonEscaped(nested.text) + "\"}";
-    nested.secret = JsonEscaped(nested.secret);
+    const JsonEscapes escapes = escapesOf(n);
+    nested.text = "{\"data\":\"" + JsonEscaped(nested.text, escapes) + "\"}";
+    nested.secret = JsonEscaped(nested.secret, escapes);
   }
   if (levels > 0) nested.form += ", carried " + std::to_string(levels) + " strings deep";
   return nested;
+}
+
+// Every level escaped the short way.
+inline Line Nested(const Line& line, int levels) {
+  return NestedWith(line, levels, [](int) { return JsonEscapes{}; });
+}
+
+// Each level escaped its own random way.
+inline Line Nested(const Line& line, int levels, Random& random) {
+  return NestedWith(line, levels, [&](int) { return RandomEscapes(random); });
 }
 
 }  // namespace secret_forms

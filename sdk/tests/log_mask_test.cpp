@@ -1,5 +1,9 @@
 #include "session/log_mask.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "secret_line_forms.h"
@@ -68,7 +72,8 @@ TEST(MaskSecrets, NoSecretSurvivesInAnyForm) {
       for (uint64_t seed = 0; seed < 40; ++seed) {
         secret_forms::Random random(seed * 100 + static_cast<uint64_t>(form));
         const int levels = static_cast<int>(seed % (secret_forms::kDeepestNesting + 1));
-        const secret_forms::Line line = secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels);
+        const secret_forms::Line line =
+            secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels, random);
         const std::string masked = MaskSecrets(line.text);
         ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
       }
@@ -95,6 +100,70 @@ TEST(MaskSecrets, HidesSecretsAtEveryDepthOfJsonInStrings) {
     EXPECT_EQ(MaskSecrets(secret_forms::Nested(line, levels).text), secret_forms::Nested(masked, levels).text)
         << levels << " levels";
   }
+}
+
+// A JSON writer may escape a backslash as \u005c and a quote as \u0022, so a
+// level of nesting grows by a few bytes, not twofold: depth is bounded by
+// nothing but the line's length. Whatever escapes each level uses, the
+// secrets' values are masked and nothing else changes.
+TEST(MaskSecrets, HidesSecretsBehindEveryJsonEscapeAtAnyDepth) {
+  using secret_forms::JsonEscapes;
+  // Escaped in one string with \u005c and \u0022 ten times (226 bytes), and
+  // a hundred times (2 KiB, about as deep as a log line's outside text goes).
+  const JsonEscapes unicode{.unicodeQuote = true, .unicodeBackslash = true, .unicodeControls = true};
+  for (const auto& [times, size] : {std::pair{10, 226u}, std::pair{100, 2026u}}) {
+    std::string secret = R"({"token":"S3CRET"})", masked = R"({"token":"***"})";
+    for (int n = 0; n < times; ++n) {
+      secret = secret_forms::JsonEscaped(secret, unicode);
+      masked = secret_forms::JsonEscaped(masked, unicode);
+    }
+    const std::string line = R"({"x":")" + secret + R"("})";
+    ASSERT_EQ(line.size(), size);
+    EXPECT_EQ(MaskSecrets(line), R"({"x":")" + masked + R"("})") << times << " times";
+  }
+
+  const JsonEscapes upper{.unicodeQuote = true, .unicodeBackslash = true, .unicodeControls = true, .upperHex = true};
+  const JsonEscapes shortForms{};
+  const struct {
+    const char* what;
+    int levels;
+    std::function<JsonEscapes(int)> escapesOf;  // by level, the innermost 0
+  } cases[] = {
+      {"30 levels, every escape \\u00xx", 30, [&](int) { return unicode; }},
+      {"30 levels, every escape \\u00XX", 30, [&](int) { return upper; }},
+      {"30 levels, backslashes \\u005C, quotes \\\"", 30,
+       [](int) { return JsonEscapes{.unicodeBackslash = true, .upperHex = true}; }},
+      {"30 levels, quotes \\u0022, backslashes \\\\ on every tenth level", 30,
+       [](int level) { return JsonEscapes{.unicodeQuote = true, .unicodeBackslash = level % 10 != 9}; }},
+      {"24 levels, short escapes on every fourth, \\u00xx and \\u00XX between", 24,
+       [&](int level) { return level % 4 == 3 ? shortForms : level % 2 == 0 ? unicode : upper; }},
+  };
+  // Line breaks around a colon, an escaped quote and a character beyond the
+  // 16-bit range (a pair of \u escapes) in a value, an escaped name.
+  const secret_forms::Line line{
+      "{\"a\":\"b\",\r\n\"\\u0074oken\"\r\n:\"s \\\"e\\\" \\ud83d\\ude00\",\"x\":{\"sign\":7}}", "", ""};
+  const secret_forms::Line hidden{"{\"a\":\"b\",\r\n\"\\u0074oken\"\r\n:\"***\",\"x\":{\"sign\":***}}", "", ""};
+  for (const auto& c : cases) {
+    const std::string nested = secret_forms::NestedWith(line, c.levels, c.escapesOf).text;
+    const std::string expected = secret_forms::NestedWith(hidden, c.levels, c.escapesOf).text;
+    EXPECT_EQ(MaskSecrets(nested), expected) << c.what << " (" << nested.size() << " bytes)";
+    EXPECT_EQ(MaskSecrets(expected), expected) << c.what << ": masking twice changes nothing";
+  }
+}
+
+// Reading every level of a line costs up to its length squared; the masking
+// reads at most 64 times a line's length. A line that needs more (a secret
+// escaped 2,000 times: 40 KB; 2,000 escapes in a chain, each level decoding
+// one) is masked from its first escape on, with the name or gap before it.
+TEST(MaskSecrets, ALineDeeperThanItsReadingBudgetIsMaskedFromItsFirstEscapeOn) {
+  const secret_forms::JsonEscapes unicode{.unicodeQuote = true, .unicodeBackslash = true};
+  std::string secret = R"({"token":"S3CRET"})";
+  for (int n = 0; n < 2000; ++n) secret = secret_forms::JsonEscaped(secret, unicode);
+  EXPECT_EQ(MaskSecrets(R"([tag] {"x":")" + secret + R"("})"), R"([tag] {"x":"{***)");
+
+  std::string chain = R"([tag] {"sign":"s1"}, a=1 \)";
+  for (int n = 0; n < 2000; ++n) chain += "u005c";
+  EXPECT_EQ(MaskSecrets(chain + "u0022"), R"([tag] {"sign":"***"}, a=***)");
 }
 
 TEST(MaskSecrets, KeysOfTheSessionAreMaskedOnlyWhereAsked) {

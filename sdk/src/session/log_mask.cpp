@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -16,13 +15,10 @@ constexpr std::array<std::string_view, 14> kSecretKeys = {
 
 constexpr std::string_view kMask = "***";
 
-// Levels of JSON escaping read below the line itself (each level's reading
-// also sees one more level of escapes and one of percent-encoding). Each
-// level of JSON in a string at least doubles the backslashes that write a
-// quote of the text inside it, so a line of n bytes holds at most log2(n)
-// levels below its own: reading that many finds a secret at any depth the
-// line can carry, at a cost of n log n.
-size_t NestingLevels(size_t lineSize) { return static_cast<size_t>(std::bit_width(lineSize)); }
+// How many times its own length the masking may read a line in all, level by
+// level of JSON nested in strings. A line nested as deep as 2 KiB of text can
+// carry (some 100 levels) needs up to 50; a line that needs more is hostile.
+constexpr size_t kReadingsPerByte = 64;
 
 // How a character is written in the line: as itself, as a JSON escape
 // (\" \\ \/ \t \n \r \u00XX) or percent-encoded (%XX).
@@ -295,11 +291,66 @@ void AppendUtf8(uint32_t code, std::string& out) {
   } else if (code < 0x800) {
     out += static_cast<char>(0xC0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
+  } else if (code < 0x10000) {
     out += static_cast<char>(0xE0 | (code >> 12));
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+// The code unit of a \uXXXX escape at text[i], or -1 when none stands there.
+int32_t UnicodeEscapeAt(const std::string& text, size_t i) {
+  if (i + 5 >= text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+  int32_t code = 0;
+  for (size_t d = i + 2; d < i + 6; ++d) {
+    const int digit = HexValue(text[d]);
+    if (digit < 0) return -1;
+    code = code * 16 + digit;
+  }
+  return code;
+}
+
+// The JSON escape at text[i], decoded onto out as a JSON reader decodes it;
+// the bytes it takes, or 0 when none starts there (out is then unchanged).
+size_t DecodeEscape(const std::string& text, size_t i, std::string& out) {
+  if (text[i] != '\\' || i + 1 >= text.size()) return 0;
+  switch (text[i + 1]) {
+    case '"': case '\\': case '/': out += text[i + 1]; return 2;
+    case 'b': out += '\b'; return 2;
+    case 'f': out += '\f'; return 2;
+    case 'n': out += '\n'; return 2;
+    case 'r': out += '\r'; return 2;
+    case 't': out += '\t'; return 2;
+    case 'u': {
+      const int32_t code = UnicodeEscapeAt(text, i);
+      if (code < 0) return 0;
+      // A pair of escapes writes one character beyond the 16-bit range, as a
+      // JSON reader joins them.
+      const int32_t low = UnicodeEscapeAt(text, i + 6);
+      if (code >= 0xD800 && code <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(0x10000 + ((static_cast<uint32_t>(code) - 0xD800) << 10) + (static_cast<uint32_t>(low) - 0xDC00),
+                   out);
+        return 12;
+      }
+      AppendUtf8(static_cast<uint32_t>(code), out);
+      return 6;
+    }
+    default: return 0;  // not an escape: the backslash stands for itself
+  }
+}
+
+// Where the text's first escape starts (its size when it holds none).
+size_t FirstEscape(const std::string& text) {
+  std::string scratch;
+  for (size_t i = text.find('\\'); i != std::string::npos; i = text.find('\\', i + 1)) {
+    if (DecodeEscape(text, i, scratch) > 0) return i;
+  }
+  return text.size();
 }
 
 // False when the text holds no escape (nothing deeper to read).
@@ -313,41 +364,23 @@ bool DecodeOneLevel(const std::string& text, const std::vector<Span>& origin, De
   bool decoded = false;
   size_t i = 0;
   while (i < text.size()) {
-    const size_t before = out.text.size();
-    size_t width = 1;
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      width = 2;
-      switch (text[i + 1]) {
-        case '"': case '\\': case '/': out.text += text[i + 1]; break;
-        case 'b': out.text += '\b'; break;
-        case 'f': out.text += '\f'; break;
-        case 'n': out.text += '\n'; break;
-        case 'r': out.text += '\r'; break;
-        case 't': out.text += '\t'; break;
-        case 'u':
-          if (i + 5 < text.size() && HexValue(text[i + 2]) >= 0 && HexValue(text[i + 3]) >= 0 &&
-              HexValue(text[i + 4]) >= 0 && HexValue(text[i + 5]) >= 0) {
-            AppendUtf8(static_cast<uint32_t>((HexValue(text[i + 2]) << 12) | (HexValue(text[i + 3]) << 8) |
-                                             (HexValue(text[i + 4]) << 4) | HexValue(text[i + 5])),
-                       out.text);
-            width = 6;
-            break;
-          }
-          [[fallthrough]];
-        default:
-          width = 1;  // not an escape: the backslash stands for itself
-          break;
-      }
-    }
-    if (out.text.size() == before) {
-      out.text += text[i];
-    } else {
+    size_t width = DecodeEscape(text, i, out.text);
+    if (width > 0) {
       decoded = true;
+    } else {
+      out.text += text[i];
+      width = 1;
     }
     out.origin.resize(out.text.size(), from(i, width));
     i += width;
   }
   return decoded;
+}
+
+// The line bytes behind text[begin, end).
+Span Origin(const std::vector<Span>& origin, size_t begin, size_t end) {
+  if (origin.empty()) return Span{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
+  return Span{origin[begin].begin, origin[end - 1].end};
 }
 
 }  // namespace
@@ -358,15 +391,30 @@ std::string MaskSecrets(const std::string& line, const std::vector<std::string_v
 
   std::vector<Span> spans = ValueFinder(line, moreKeys).Find();
   // JSON nested in strings: each level's reading adds what it finds (only
-  // more gets masked), in the line's own bytes.
+  // more gets masked), in the line's own bytes. Levels are read until one
+  // holds no escape, however the writer escaped: a level written with \u005c
+  // and \u0022 grows by a few bytes, not twofold, so a line of n bytes may
+  // hold some n/20 levels, and reading them all would cost n squared.
   DecodedLevel level;
   DecodedLevel deeper;
   const std::string* text = &line;
-  const size_t levels = NestingLevels(line.size());
-  for (size_t n = 0; n < levels && text->find('\\') != std::string::npos; ++n) {
+  size_t budget = line.size() > SIZE_MAX / kReadingsPerByte ? SIZE_MAX : kReadingsPerByte * line.size();
+  while (text->find('\\') != std::string::npos) {
+    if (text->size() > budget) {
+      // Past the budget, whatever a deeper level holds lies after this
+      // level's first escape (a value nested deeper is quoted by escapes
+      // here; before it, every level reads the same text). That part is
+      // masked whole, with the name or gap that may lead into it.
+      size_t first = FirstEscape(*text);
+      if (first == text->size()) break;
+      while (first > 0 && (IsNameChar((*text)[first - 1]) || IsGap((*text)[first - 1]))) --first;
+      spans.push_back(Span{Origin(level.origin, first, first + 1).begin, static_cast<uint32_t>(line.size())});
+      break;
+    }
+    budget -= text->size();
     if (!DecodeOneLevel(*text, level.origin, deeper)) break;
     for (const Span found : ValueFinder(deeper.text, moreKeys).Find()) {
-      spans.push_back(Span{deeper.origin[found.begin].begin, deeper.origin[found.end - 1].end});
+      spans.push_back(Origin(deeper.origin, found.begin, found.end));
     }
     std::swap(level, deeper);
     text = &level.text;

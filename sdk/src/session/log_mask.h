@@ -6,10 +6,13 @@
 // case, also when written with JSON escapes ("\u0074oken") or percent-encoded
 // (pairs inside an encoded value: ext=a%3D1%26sign%3Dabc), and up to a NUL
 // ("token\u0000x" is token to cJSON). JSON text nested in strings is read at
-// every level of escaping, as deep as the line's length leaves room for. The
-// key must stand alone (not the tail of a longer name); its whole value
-// becomes "***" (an unquoted value runs on past blanks until the next pair or
-// switch), everything else is kept.
+// every level of escaping, whatever escapes each level uses (\" or \u0022,
+// \\ or \u005c), down to the last level that holds an escape; the levels
+// together are read in at most 64 times the line's length, and a line that
+// would need more is masked from its first escape on. The key must stand
+// alone (not the tail of a longer name); its whole value becomes "***" (an
+// unquoted value runs on past blanks until the next pair or switch),
+// everything else is kept.
 #pragma once
 
 #include <string>
