@@ -122,8 +122,6 @@ build_gtest() { # from the sources of Debian's googletest package
 # The cJSON source is compiled into the channel library itself; it only needs extracting.
 fetch_sources
 ln -sfn "$(src_dir cjson)" "$SRC/cjson"
-# The native fuzz build compiles TinyXML's own source, so the launcher's XML checks meet the real parser.
-ln -sfn "$(src_dir tinyxml)" "$SRC/tinyxml"
 
 # Every stale build starts at once (each one mostly waits on its configure checks);
 # each says when it is done.

@@ -1,5 +1,4 @@
 #include "core/settings_file.h"
-#include "core/xml_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -112,48 +111,6 @@ TEST(SettingsFilePath, UnderLocalAppData) {
 
 }  // namespace
 
-namespace {
-
-// Each text's deepest element as TinyXML nests it: the check follows where
-// TinyXML ends each kind of markup, not where XML would.
-TEST(XmlNesting, FollowsTinyXmlsReading) {
-  const struct {
-    const char* what;
-    std::string text;
-    size_t depth;
-  } cases[] = {
-      {"settings", "<settings><tcwindowid>1</tcwindowid></settings>", 2},
-      {"declaration, comment, empty elements", "<?xml version=\"1.0\" ?><!-- <a><b><c> --><s><e/><e/></s>", 2},
-      {"CDATA", "<s><![CDATA[<a><b><c>]]></s>", 1},
-      {"quoted values", "<s a=\"<x>\" b='/>'><e>t</e></s>", 2},
-      {"siblings", "<s><a><b></b></a><c/></s>", 3},
-      {"DOCTYPE", "<!DOCTYPE s><s/>", 1},
-      {"unclosed: as deep as TinyXML got", "<a><b><c><d>", 4},
-      {"a processing instruction ends at its first '>'", "<?x ><a><b>?>", 2},
-      {"so does a declaration", "<?xml ><a><b>?>", 2},
-      {"but not inside a declaration's quoted value", "<?xml version='><a>'?><b/>", 1},
-      {"a hex character reference spans up to its ';'", "<s>&#x<a><a>x;</s>", 1},
-      {"a decimal one too", "<s>&#<a><a>#;</s>", 1},
-      {"a reference in a value spans its closing quote", "<s a='&#x'><b>x;'/>", 1},
-      {"UTF-8 (byte order mark): a lead byte takes the next three", "\xEF\xBB\xBF<s>\xF0<a>z</s>", 1},
-      {"without it the same bytes open an element", "<s>\xF0<a>z</a></s>", 2},
-      {"UTF-8 by declaration", "<?xml version='1.0' encoding='UTF-8'?><s>\xF0<a>z</s>", 1},
-      {"another encoding by declaration", "<?xml version='1.0' encoding='latin1'?><s>\xF0<a>z</a></s>", 2},
-      {"a repeated attribute ends the parse", "<s a='1' a='2'><b><c>", 1},
-      {"distinct attributes do not", "<s a='1' b='2'><b><c>", 3},
-      {"a wrong end tag ends the parse", "<s><a></s><b><c><d>", 2},
-      {"an embedded NUL ends the text", std::string("<s><a/>\0<b><c><d>", 17), 2},
-  };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(XmlNestingWithin(c.text, c.depth)) << c.what;
-    if (c.depth > 0) {
-      EXPECT_FALSE(XmlNestingWithin(c.text, c.depth - 1)) << c.what;
-    }
-  }
-}
-
-}  // namespace
-
 // The values behind `padding`, which makes the file `size` bytes long.
 std::string SettingsOfSize(size_t size, const std::string& padding = " ") {
   std::string text = "<settings><tcwindowid>7</tcwindowid><loginsource>TC</loginsource></settings>";
@@ -161,11 +118,24 @@ std::string SettingsOfSize(size_t size, const std::string& padding = " ") {
   return text.substr(0, size);
 }
 
+// The values, then `inside` within the root: six '<' of the values' own.
+std::string SettingsAround(const std::string& inside) {
+  return "<settings><tcwindowid>7</tcwindowid><loginsource>TC</loginsource>" + inside + "</settings>";
+}
+
+// Elements `depth` deep below the root: 6 + 2 * depth '<'.
 std::string NestedDeep(int depth) {
-  std::string text = "<settings><tcwindowid>7</tcwindowid><loginsource>TC</loginsource>";
-  for (int i = 0; i < depth; ++i) text += "<a>";
-  for (int i = 0; i < depth; ++i) text += "</a>";
-  return text + "</settings>";
+  std::string inside;
+  for (int i = 0; i < depth; ++i) inside += "<a>";
+  for (int i = 0; i < depth; ++i) inside += "</a>";
+  return SettingsAround(inside);
+}
+
+// Empty sibling elements below the root, one '<' each.
+std::string Siblings(int count) {
+  std::string inside;
+  for (int i = 0; i < count; ++i) inside += "<e/>";
+  return SettingsAround(inside);
 }
 
 // TinyXML ends the opening markup at its first '>'; the levels behind it nest.
@@ -175,9 +145,10 @@ std::string Hidden(const std::string& opening, int depth) {
   return text + "?>";
 }
 
-// Past either bound a file is unreadable, as one that is not XML: nothing is
-// read from it and no save replaces it, so a stray file is never repaired.
-TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
+// Past either bound (64 KiB, 512 '<') a file is unreadable, as one that is
+// not XML: nothing is read from it and no save replaces it, so a stray file is
+// never repaired. Depth itself is no bound: within 512 '<' any nesting is read.
+TEST_F(SettingsFile, FilesPastTheSizeOrAngleBracketBoundAreUnreadableAndKept) {
   const struct {
     const char* what;
     std::string content;
@@ -186,9 +157,13 @@ TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
       {"64 KiB", SettingsOfSize(64 * 1024), true},
       {"one byte more than 64 KiB", SettingsOfSize(64 * 1024 + 1), false},
       {"20 MB of empty elements", SettingsOfSize(20'000'000, "<e/>"), false},
-      {"nested 32 deep", NestedDeep(31), true},
-      {"nested 33 deep", NestedDeep(32), false},
+      {"nested 33 deep", NestedDeep(32), true},
+      {"512 '<': nested 254 deep", NestedDeep(253), true},
+      {"513 '<': one more in a comment", NestedDeep(253) + "<!---->", false},
+      {"512 '<': siblings", Siblings(506), true},
+      {"513 '<': siblings", Siblings(507), false},
       {"nested 1000 deep", NestedDeep(1000), false},
+      {"510 levels after a processing instruction's first '>': parsed, no crash", Hidden("<?x >", 510), false},
       {"21,000 levels after a processing instruction's first '>'", Hidden("<?x >", 21000), false},
       {"21,000 levels after a declaration's first '>'", Hidden("<?xml >", 21000), false},
   };
@@ -207,9 +182,10 @@ TEST_F(SettingsFile, FilesPastTheSizeOrDepthBoundAreUnreadableAndKept) {
     EXPECT_EQ(windowId, L"7") << c.what;
     EXPECT_EQ(settings.windowId.value_or(L""), L"7") << c.what;
     EXPECT_EQ(settings.loginSource.value_or(L""), L"TC") << c.what;
+    // Saved (TinyXML indents each level by four blanks, so the file 254
+    // deep grows past 64 KiB and is unreadable from then on).
     EXPECT_TRUE(SaveWindowId(path_, L"8")) << c.what;
-    EXPECT_TRUE(ReadWindowId(path_, windowId)) << c.what;
-    EXPECT_EQ(windowId, L"8") << c.what;
+    EXPECT_NE(ReadFileBytes(path_).find("<tcwindowid>8</tcwindowid>"), std::string::npos) << c.what;
   }
 }
 

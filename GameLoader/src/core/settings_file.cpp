@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,18 +13,25 @@
 
 #include "core/code_page.h"
 #include "core/known_folders.h"
-#include "core/xml_depth.h"
 
 namespace {
 
 constexpr char kWindowId[] = "tcwindowid";
 constexpr char kLoginSource[] = "loginsource";
 
-// The file holds a root and two short values. Anything far larger or deeper
-// is not a settings file: TinyXML would build a tree of all of it, and recurse
-// once per level to a stack overflow.
+// The file holds a root and two short values. Anything far larger is not a
+// settings file: TinyXML would build a tree of all of it.
 constexpr size_t kMaxSettingsBytes = 64 * 1024;
-constexpr size_t kMaxSettingsDepth = 32;
+// TinyXML recurses once per element level (352 bytes of stack a level on x64,
+// 160 on i686), so a deep file would overflow the stack. Every element it
+// enters starts at a '<' of its own: a file with at most this many '<' nests
+// no deeper, whatever markup hides them, and costs at most 180 KB of the
+// 1 MiB stack.
+constexpr size_t kMaxSettingsAngleBrackets = 512;
+
+// TinyXML steps over a UTF-8 lead byte's whole sequence before it looks for
+// the text's end, so from the last byte it may read three bytes past it.
+constexpr size_t kParsePadding = 4;
 
 enum class Load { kMissing, kUnreadable, kLoaded };
 
@@ -71,10 +79,11 @@ Load LoadDocument(TiXmlDocument& document, const std::wstring& path) {
   if (!PathFileExistsW(path.c_str())) return Load::kMissing;
   const std::optional<std::string> text = ReadAtMost(path, kMaxSettingsBytes);
   if (!text || text->size() > kMaxSettingsBytes) return Load::kUnreadable;
-  // The depth is judged on the very bytes TinyXML reads.
+  if (static_cast<size_t>(std::count(text->begin(), text->end(), '<')) > kMaxSettingsAngleBrackets) {
+    return Load::kUnreadable;
+  }
   std::string parsed = WithLineFeeds(*text);
-  if (!XmlNestingWithin(parsed, kMaxSettingsDepth)) return Load::kUnreadable;
-  parsed.append(kXmlParsePadding, '\0');
+  parsed.append(kParsePadding, '\0');
   document.Parse(parsed.c_str());
   return document.Error() ? Load::kUnreadable : Load::kLoaded;
 }

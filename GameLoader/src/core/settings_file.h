@@ -1,8 +1,9 @@
 // The per-user settings file %LOCALAPPDATA%\Tarno_Center\setting.xml: the
 // platform window's handle and the last launch source, kept between runs.
 // Each call reads the file once. A file that cannot be read or parsed, is
-// larger than 64 KiB or nests deeper than 32 levels is unreadable: nothing is
-// read from it and no save overwrites it.
+// larger than 64 KiB or holds more than 512 '<' (so might nest deep enough to
+// overflow the parser's stack) is unreadable: nothing is read from it and no
+// save overwrites it.
 #pragma once
 #include <optional>
 #include <string>
