@@ -648,7 +648,9 @@ def test_an_unusable_token_key_is_the_configuration_error(game, platform_server,
 def test_a_trailing_slash_of_api_url_is_dropped(game, platform_server):
     configure(game, platform_server.config().replace("\n", "//\n", 1), TARNO_SECTION)  # api_url=http://...:N//
     assert brief(run_init(game, TARNO_LAUNCH)) == SUCCESS_TARNO
-    assert {r["path"] for r in platform_server.requests()} == {"/?ct=client&ac=sdk_step_report", "/?ct=init&ac=index"}
+    # The library's own record of each address (the stand-in's server folds leading slashes of a path).
+    posted = [line for line in game.log_lines() if line.startswith("postUrl: ")]
+    assert posted and all(line.startswith(f"postUrl: {platform_server.url}/?ct=") for line in posted), posted
 
 
 def test_engine_without_parameters_keeps_the_channel_data(game, platform_server):
