@@ -68,9 +68,9 @@ ReportSection ConfigSection(const FolderFacts& facts) {
     for (const std::string& place : facts.configPlaces) places += (places.empty() ? "" : ", ") + place;
     section.lines.push_back(Problem("QOSdk_config.ini not found; looked for: " + places));
   }
-  section.lines.push_back(Note("the library reads it from its own folder, then the game's folder (and the channel "
-                               "words from the current directory's file first): here all three are this folder, "
-                               "so keep libQoNet.dll beside the game and start the game in its folder"));
+  section.lines.push_back(Note("the library looks in its own folder, then the game's (for the channel word: the "
+                               "current directory first); checked as one folder here: keep libQoNet.dll beside the "
+                               "game and start the game in its folder"));
   return section;
 }
 
