@@ -395,7 +395,8 @@ def test_null_launch_text_counts_as_empty(game, platform_server):
 
 def test_tarno_values_reach_the_request_as_utf8(game, platform_server):
     # Written in the players' ANSI code page (936), as the platform ships it.
-    text = "[setting]\ndebug=1\n" + platform_server.config() + TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名")
+    text = ("[setting]\ndebug=1\n" + platform_server.config() + f"token_key={TOKEN_KEY}\n" +
+            TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名"))
     (game.root / "QOSdk_config.ini").write_bytes(text.encode("gbk"))
     lines = run_init(game, TARNO_LAUNCH)
     assert brief(lines) == SUCCESS_TARNO
