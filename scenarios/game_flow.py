@@ -4,6 +4,7 @@ launch, and the answers and requests in a short form."""
 import json
 
 TARNO_LAUNCH = "--token=tok-secret-1 --source=desk --tcext=ext-secret-2"
+TOKEN_KEY = "Flow-Key-11"  # the deployment's token key: 11 printable ASCII characters
 
 
 def tarno_section(game_name="mirn"):
@@ -11,8 +12,8 @@ def tarno_section(game_name="mirn"):
 
 
 def configure(game, server_config, sections=""):
-    """QOSdk_config.ini beside the game: debug log, the local server, sections."""
-    game.write_config("[setting]\ndebug=1\n" + server_config + sections)
+    """QOSdk_config.ini beside the game: debug log, the local server, the token key, sections."""
+    game.write_config("[setting]\ndebug=1\n" + server_config + f"token_key={TOKEN_KEY}\n" + sections)
 
 
 def run_calls(game, *calls, **options):

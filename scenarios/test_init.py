@@ -139,7 +139,8 @@ def test_stalled_platform_gives_one_failure_within_the_time_out(tmp_path, platfo
     folder = tmp_path / "probe"
     folder.mkdir()
     shutil.copy(built("fixtures/api_probe/api_probe.exe"), folder / "api_probe.exe")
-    (folder / "QOSdk_config.ini").write_text("[setting]\ndebug=1\n" + platform_server.config(), encoding="utf-8")
+    (folder / "QOSdk_config.ini").write_text("[setting]\ndebug=1\n" + platform_server.config() +
+                                             f"token_key={TOKEN_KEY}\n", encoding="utf-8")
     out = folder / "answers.txt"
     started = time.monotonic()
     proc = run_windows(folder / "api_probe.exe", ["--timeouts", "1000", "1500", "--out", winpath(out), "init",
@@ -394,7 +395,8 @@ def test_null_launch_text_counts_as_empty(game, platform_server):
 
 def test_tarno_values_reach_the_request_as_utf8(game, platform_server):
     # Written in the players' ANSI code page (936), as the platform ships it.
-    text = "[setting]\ndebug=1\n" + platform_server.config() + TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名")
+    text = ("[setting]\ndebug=1\n" + platform_server.config() + f"token_key={TOKEN_KEY}\n" +
+            TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名"))
     (game.root / "QOSdk_config.ini").write_bytes(text.encode("gbk"))
     lines = run_init(game, TARNO_LAUNCH)
     assert brief(lines) == SUCCESS_TARNO
@@ -617,13 +619,39 @@ def test_no_credential_reaches_the_log_in_clear(game, platform_server, case):
 
 # ---- further rules of the initialisation ---------------------------------------------------------
 
-def test_the_token_key_is_read_once_per_initialisation(game, platform_server):
-    game.write_config("[setting]\ndebug=1\n" + platform_server.config())  # no token_key
-    lines = run_init(game, f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame")
-    assert brief(lines) == [success("qqgame")]
-    assert json.loads(lines[0]["data"])["callback_key"] == ""
-    missing = [l for l in game.log_lines() if l.startswith("[token] setting token_key")]
-    assert len(missing) == 1, missing
+# A key that is missing or not 11 printable ASCII characters (the template's
+# TOKEN_KEY_11 has 12) would give the game a session without a callback key:
+# the configuration error instead, before anything reaches the platform, and
+# one log line that never shows the value.
+HALL_LAUNCH = f"-x extraInfo:id:OPENID1,key:K1,pfkey:PK1,port:{CLOSED_PORT},channel:qqgame"
+UNUSABLE_TOKEN_KEYS = [  # (id, the key's line in [setting], launch text)
+    ("missing", "", TARNO_LAUNCH),
+    ("empty", "token_key=\n", TARNO_LAUNCH),
+    ("template placeholder", "token_key=TOKEN_KEY_11\n", TARNO_LAUNCH),
+    ("ten characters", "token_key=Short-Key0\n", TARNO_LAUNCH),
+    ("not ASCII", "token_key=Tk-01234\u00e9xy\n", TARNO_LAUNCH),
+    ("missing, QQ Game hall (whose extension token needs it too)", "", HALL_LAUNCH),
+]
+
+
+@pytest.mark.parametrize("line,launch", [c[1:] for c in UNUSABLE_TOKEN_KEYS], ids=[c[0] for c in UNUSABLE_TOKEN_KEYS])
+def test_an_unusable_token_key_is_the_configuration_error(game, platform_server, line, launch):
+    game.write_config("[setting]\ndebug=1\n" + platform_server.config() + line + TARNO_SECTION)
+    lines = run_init(game, launch)
+    assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")]
+    assert platform_server.requests() == []
+    log = game.log_lines()
+    assert len([l for l in log if l.startswith("[token] setting token_key")]) == 1, log
+    value = line.partition("=")[2].strip()
+    assert not value or not any(value in l for l in log)
+
+
+def test_a_trailing_slash_of_api_url_is_dropped(game, platform_server):
+    configure(game, platform_server.config().replace("\n", "//\n", 1), TARNO_SECTION)  # api_url=http://...:N//
+    assert brief(run_init(game, TARNO_LAUNCH)) == SUCCESS_TARNO
+    # The library's own record of each address (the stand-in's server folds leading slashes of a path).
+    posted = [line for line in game.log_lines() if line.startswith("postUrl: ")]
+    assert posted and all(line.startswith(f"postUrl: {platform_server.url}/?ct=") for line in posted), posted
 
 
 def test_engine_without_parameters_keeps_the_channel_data(game, platform_server):

@@ -118,7 +118,7 @@ def test_the_started_game_plays_and_its_exit_reaches_the_desktop_client(launcher
         shutil.copy(built(dll), game.folder)
     shutil.copy(launcher.exe, game.folder / "mirn_main.exe")
     (game.folder / "QOSdk_config.ini").write_text("[setting]\ndebug=1\n" + platform_server.config() +
-                                                 tarno_section("mirn"), encoding="utf-8")
+                                                 "token_key=Chain-Key-1\n" + tarno_section("mirn"), encoding="utf-8")
     platform_server.script("user", "login", LOGIN_OK)
     platform_server.script("pay", "make_order", {"kind": "plain", "code": 0, "msg": "ok", "data": {
         "order_id": "O1", "amount": 600, "ext": json.dumps({"url_params": "about:blank"})}})

@@ -101,6 +101,23 @@ TEST_F(ApiClientTest, PostsToGroupAndActionUnderTheBaseUrl) {
   EXPECT_EQ(ApiBaseUrl().rfind("https://", 0), 0u);  // the built-in default is an https origin
 }
 
+// A trailing slash of api_url would put every request under "//?ct=".
+TEST(ApiBaseUrlFrom, DropsTrailingSlashesAndFallsBackToTheDefault) {
+  const struct {
+    const char* configured;
+    std::string origin;
+  } cases[] = {
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+      {"https://api.example//", "https://api.example"},
+      {"", ApiBaseUrlFrom("")},
+      {"/", ApiBaseUrlFrom("")},
+  };
+  EXPECT_EQ(ApiBaseUrlFrom("").rfind("https://", 0), 0u);
+  for (const auto& c : cases) EXPECT_EQ(ApiBaseUrlFrom(c.configured), c.origin) << c.configured;
+  EXPECT_EQ(BuildApiRequest(ApiBaseUrlFrom("http://h:1/"), "init", "index", nullptr).url, "http://h:1/?ct=init&ac=index");
+}
+
 struct AnswerCase {
   const char* name;
   std::string answer;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "session/config_file.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -25,8 +26,6 @@ std::string ProgramFolderA() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-bool ConfigInCurrentFolder() { return FileExistsW(L"QOSdk_config.ini"); }
-
 // A channel other than the game engine's: it has no keys of its own for the
 // log to mask (the engine's start names its own).
 void SetOtherChannel(SdkSession& session, ChannelID channel) {
@@ -43,9 +42,7 @@ ChannelID DetectChannel(std::string launchText) {
   WriteLog(std::string("sIsMicroClient: ") + (session.sIsMicroClient ? "true" : "false"));
 
   const std::string folder = ProgramFolderA();
-  const bool engine64 = IsRegularFileA((folder + kGameEngineDllName).c_str());
-  const bool engine32 = IsRegularFileA((folder + kGameEngine32DllName).c_str());
-  if (engine64 || engine32) {
+  if (GameEngineFileBeside(folder) != nullptr) {
     session.sChannelID = Game360PLUChannelID;
     Start360GameEngine();
     return Game360PLUChannelID;
@@ -56,13 +53,8 @@ ChannelID DetectChannel(std::string launchText) {
     return channel;
   }
 
-  const std::string programConfig = folder + kConfigFileNameA;
-  std::string configText;
-  if (ConfigInCurrentFolder()) {
-    configText = ReadConfigText(L"QOSdk_config.ini");
-  } else if (IsRegularFileA(programConfig.c_str())) {
-    configText = ReadConfigText(AnsiToWide(programConfig));
-  }
+  const std::wstring configFile = DetectionConfigFile(CurrentFolder(), folder);
+  const std::string configText = configFile.empty() ? std::string() : ReadConfigText(configFile);
   if (!configText.empty()) {
     if (ChannelID channel = ChannelFromConfigText(configText)) {
       SetOtherChannel(session, channel);
@@ -70,8 +62,22 @@ ChannelID DetectChannel(std::string launchText) {
     }
   }
 
-  if (ConfigInCurrentFolder() || IsRegularFileA(programConfig.c_str())) {
-    WriteLog("ini exists but no keyword matched");
-  }
+  if (!configFile.empty()) WriteLog("ini exists but no keyword matched");
   return session.sChannelID;
+}
+
+const char* GameEngineFileBeside(const std::string& programFolderA) {
+  for (const char* name : {kGameEngineDllName, kGameEngine32DllName}) {
+    if (IsRegularFileA((programFolderA + name).c_str())) return name;
+  }
+  return nullptr;
+}
+
+std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::string& programFolderA) {
+  // An empty current folder leaves the bare name: the current directory again.
+  const std::wstring current = currentFolder + kConfigFileName;
+  if (FileExistsW(current)) return current;
+  const std::string program = programFolderA + kConfigFileNameA;
+  if (IsRegularFileA(program.c_str())) return AnsiToWide(program);
+  return {};
 }

@@ -11,3 +11,17 @@
 // engine channel it also makes the program folder the current directory and
 // starts the engine. The text is UTF-8 without NUL bytes.
 ChannelID DetectChannel(std::string launchText);
+
+// The pieces of the detection the check tool asks for the game's folder.
+// Folders end in a backslash.
+
+// The 360 game engine's library in the program folder (ANSI path, as the
+// detection reads it): its file name, or nullptr when neither architecture's
+// is there.
+const char* GameEngineFileBeside(const std::string& programFolderA);
+
+// The configuration file whose text the keyword rules search: the current
+// folder's QOSdk_config.ini when it exists (a folder of that name counts, as
+// for the library's own check), else the program folder's when it is a file;
+// "" when neither is there.
+std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::string& programFolderA);

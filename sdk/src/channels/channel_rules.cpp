@@ -35,19 +35,21 @@ constexpr KeywordRule kConfigTextRules[] = {
 bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 template <size_t N>
-ChannelID FirstMatch(const std::string& text, const KeywordRule (&rules)[N]) {
+ChannelMatch FirstMatch(const std::string& text, const KeywordRule (&rules)[N]) {
   for (const KeywordRule& rule : rules) {
     if (Holds(text, rule.keyword) && (rule.alsoNeeded == nullptr || Holds(text, rule.alsoNeeded))) {
-      return rule.channel;
+      return {rule.channel, rule.keyword};
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-ChannelID ChannelFromLaunchText(const std::string& text) { return FirstMatch(text, kLaunchTextRules); }
+ChannelID ChannelFromLaunchText(const std::string& text) { return FirstMatch(text, kLaunchTextRules).channel; }
 
-ChannelID ChannelFromConfigText(const std::string& text) { return FirstMatch(text, kConfigTextRules); }
+ChannelID ChannelFromConfigText(const std::string& text) { return MatchConfigText(text).channel; }
+
+ChannelMatch MatchConfigText(const std::string& text) { return FirstMatch(text, kConfigTextRules); }
 
 bool IsMicroClientText(const std::string& text) { return Holds(text, "client=pc"); }

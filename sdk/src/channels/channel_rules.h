@@ -28,5 +28,13 @@ inline constexpr ChannelID Gameku25PcChannelID = 15;
 ChannelID ChannelFromLaunchText(const std::string& text);
 ChannelID ChannelFromConfigText(const std::string& text);
 
+// The configuration text's channel and the keyword that selected it
+// (nullptr and 0 when nothing matches).
+struct ChannelMatch {
+  ChannelID channel = 0;
+  const char* keyword = nullptr;
+};
+ChannelMatch MatchConfigText(const std::string& text);
+
 // The launch text asks for the micro client ("client=pc").
 bool IsMicroClientText(const std::string& text);

@@ -109,12 +109,10 @@ std::string TextMember(const cJSON* object, const char* name) {
   return cJSON_IsString(item) ? item->valuestring : std::string();
 }
 
-// The callback key (and, for the QQ Game hall, its extension token). The
-// token key is read once for both.
-std::string MakeCallbackKey() {
+// The callback key (and, for the QQ Game hall, its extension token), with the
+// key the initialisation read once.
+std::string MakeCallbackKey(const std::string& tokenKey) {
   const SdkSession& session = Session();
-  const std::string tokenKey = ConfiguredTokenKey();
-  if (tokenKey.empty()) return {};
   std::string hallToken;
   if (session.sChannel == "qqgame") {
     CJsonPtr pairs{QueryToJson(session.sChannelData)};
@@ -123,10 +121,10 @@ std::string MakeCallbackKey() {
   return BuildCallbackKey("0", WStringToUtf8(GetComputerNameString()), GetOsName(), hallToken, tokenKey);
 }
 
-void AnswerSuccess(const cJSON* answerData, const std::string& serverId) {
+void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const std::string& tokenKey) {
   SdkSession& session = Session();
   GameData game;
-  game.callbackKey = MakeCallbackKey();
+  game.callbackKey = MakeCallbackKey(tokenKey);
   // The key is a credential, and this line's form ("key generated: value") is
   // not one the log's masking recognises: the value is hidden here.
   WriteLog(std::string("local callback_key generated: ") + (game.callbackKey.empty() ? "" : "***"));
@@ -168,6 +166,15 @@ void RunInit(const wchar_t* launchTextW) {
   WriteLog("QO_INIT----removeNULCharacters----:" + LogPrefix(launchText));
   WriteLog("sChannelID--------:  " + std::to_string(channel));
 
+  // Without a usable key no session can be handed to the game (its callback
+  // key is made with it): a configuration error, before any channel starts.
+  // The check logs one line, never the value.
+  const std::string tokenKey = ConfiguredTokenKey();
+  if (tokenKey.empty()) {
+    AnswerInit(200, kInitConfigError);
+    return;
+  }
+
   std::string serverId;
   if (channel == Game360PLUChannelID) serverId = Start360PluChannel();
   if (!BuildChannelData(channel, launchText)) return;
@@ -202,7 +209,7 @@ void RunInit(const wchar_t* launchTextW) {
   }
   if (channel == Game360RgChannelID && !Start360PaySdk(answer.data)) return;
   ReportSdkStep("10");
-  AnswerSuccess(answer.data, serverId);
+  AnswerSuccess(answer.data, serverId, tokenKey);
 }
 
 }  // namespace

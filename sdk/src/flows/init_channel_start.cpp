@@ -17,6 +17,7 @@
 #include "session/system_helpers.h"
 #include "text/launch_text.h"
 #include "text/param_map.h"
+#include "text/text_convert.h"
 #include "text/utf8.h"
 
 namespace {
@@ -40,15 +41,16 @@ struct SectionRead {
   DWORD counts[5] = {};
 };
 
-// The five values of a channel section, UTF-8 (also when they are not ASCII).
-SectionRead ReadChannelSection(const wchar_t* section, const std::wstring& file) {
+// The five values of the channel's section, UTF-8 (also when they are not ASCII).
+SectionRead ReadChannelSection(ChannelID channel, const std::wstring& file) {
   SectionRead read;
   std::string* targets[] = {&read.values.channel, &read.values.gameId, &read.values.gameName,
                             &read.values.pfGameId, &read.values.packageId};
-  const wchar_t* keys[] = {L"channel", L"game_id", L"game_name", L"pf_game_id", L"package_id"};
+  const std::wstring section = AnsiToWide(ChannelSectionName(channel));
   for (int i = 0; i < 5; ++i) {
     wchar_t buffer[kIniValueBuffer] = {};
-    read.counts[i] = ReadConfigValue(file, section, keys[i], buffer, kIniValueBuffer);
+    const std::wstring key = AnsiToWide(kChannelSectionKeys[i]);
+    read.counts[i] = ReadConfigValue(file, section.c_str(), key.c_str(), buffer, kIniValueBuffer);
     *targets[i] = WStringToUtf8(std::wstring(buffer, read.counts[i]));
   }
   return read;
@@ -91,7 +93,7 @@ void StartTarnoPcChannel(const std::string& launchText) {
   const std::wstring configFile = ConfigFileBesideProgram(program);
   WriteLog("configFilePath--------: " + WStringToUtf8(configFile));
 
-  const SectionRead read = ReadChannelSection(L"tarno_pc", configFile);
+  const SectionRead read = ReadChannelSection(TarnoPcChannelID, configFile);
   const char* countLines[] = {"charschannel--------:", "charsgame_id--------:", "charsgame_name--------:",
                               "charspf_game_id--------:", "charspackage_id--------:"};
   for (int i = 0; i < 5; ++i) WriteLog(countLines[i] + std::to_string(read.counts[i]));
@@ -117,7 +119,7 @@ bool StartIqiyiChannel(const std::string& launchText) {
 
     const std::wstring configFile = ConfigFileBesideProgram(ProgramFileName());
     WriteLog("iQiyi PC: ini path=" + WStringToUtf8(configFile));
-    const ChannelConfigValues config = ReadChannelSection(L"iqiyi_pc", configFile).values;
+    const ChannelConfigValues config = ReadChannelSection(IqiyiPcChannelID, configFile).values;
     WriteLog("iQiyi PC: ini channel=" + config.channel + " game_id=" + config.gameId);
 
     launch.time = params.get("time");
@@ -156,7 +158,7 @@ void StartFeihuoChannel(const std::string& launchText) {
   const FeihuoValues values = ReadFeihuoValues(launchText, [](const std::string& line) { WriteLog(line); });
   const std::wstring configFile = ConfigFileBesideProgram(ProgramFileName());
   WriteLog("Feihuo PC: ini path=" + WStringToUtf8(configFile));
-  const ChannelConfigValues config = ReadChannelSection(L"feihuo_pc", configFile).values;
+  const ChannelConfigValues config = ReadChannelSection(FeihuoPcChannelID, configFile).values;
   WriteLog("Feihuo PC: ini channel=" + config.channel + " game_id=" + config.gameId + " game_name=" + config.gameName);
   Session().sChannelData = FeihuoChannelData(config, values);
 }

@@ -41,6 +41,19 @@ std::string ChangeServerIdKey(const std::string& text, const std::string& newKey
   return text.substr(0, at) + newKey + text.substr(at + kKeyLength);
 }
 
+const char* ChannelSectionName(ChannelID channel) {
+  switch (channel) {
+    case TarnoPcChannelID:
+      return "tarno_pc";
+    case IqiyiPcChannelID:
+      return "iqiyi_pc";
+    case FeihuoPcChannelID:
+      return "feihuo_pc";
+    default:
+      return nullptr;
+  }
+}
+
 bool ChannelConfigValues::Complete() const {
   return !channel.empty() && !gameId.empty() && !gameName.empty() && !pfGameId.empty() && !packageId.empty();
 }

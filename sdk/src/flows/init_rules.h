@@ -28,6 +28,13 @@ inline constexpr char kKu25ServerIdKey[] = "ku25_server_id=";
 // follows "&", otherwise the text stays as it is.
 std::string ChangeServerIdKey(const std::string& text, const std::string& newKey);
 
+// The section of QOSdk_config.ini a channel takes its five values from
+// ([tarno_pc], [iqiyi_pc], [feihuo_pc]); nullptr for every other channel.
+const char* ChannelSectionName(ChannelID channel);
+
+// The section's keys, in the order of ChannelConfigValues' members.
+inline constexpr const char* kChannelSectionKeys[] = {"channel", "game_id", "game_name", "pf_game_id", "package_id"};
+
 // The five values a channel section of QOSdk_config.ini gives ([tarno_pc],
 // [iqiyi_pc], [feihuo_pc]), UTF-8.
 struct ChannelConfigValues {

@@ -7,6 +7,7 @@
 #include "platform_api/http_transport.h"
 #include "platform_api/scramble.h"
 #include "session/config_file.h"
+#include "session/config_values.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "text/cjson_ptr.h"
@@ -116,13 +117,15 @@ std::string& GetCommonParamsCache() {
   return cache;
 }
 
+std::string ApiBaseUrlFrom(const std::string& configured) {
+  std::string url = WithoutTrailingSlashes(configured);
+  return url.empty() ? std::string(QONET_DEFAULT_API_URL) : url;
+}
+
 std::string ApiBaseUrl() {
   // A deployment setting: read once (an ini read costs more than the rest of
   // a request's own work).
-  static const std::string url = [] {
-    std::string value = ReadSetting(L"api_url");
-    return value.empty() ? std::string(QONET_DEFAULT_API_URL) : value;
-  }();
+  static const std::string url = ApiBaseUrlFrom(ReadSetting(L"api_url"));
   return url;
 }
 
@@ -143,28 +146,33 @@ void MergeCommonParams(cJSON* request) {
   }
 }
 
-std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params) {
+ApiRequest BuildApiRequest(const std::string& baseUrl, const std::string& ct, const std::string& ac, cJSON* params) {
   const std::string ts = std::to_string(static_cast<long long>(std::time(nullptr)));
   CJsonPtr work(params != nullptr ? cJSON_Duplicate(params, true) : cJSON_CreateObject());
-  std::string biz = "{}";
+  ApiRequest request;
+  request.biz = "{}";
   if (work) {
     SetFlag(work.get(), "is_jsdk");
     SetFlag(work.get(), "is_encrypt_sdk");
     ApplyHallRule(work.get());
-    biz = CJsonText(work.get());
-    if (biz.empty()) biz = "{}";
+    request.biz = CJsonText(work.get());
+    if (request.biz.empty()) request.biz = "{}";
     work.reset();
   }
+  request.url = baseUrl + "/?ct=" + ct + "&ac=" + ac;
+  request.body = "p=" + UrlEncodeUnreserved(ScrambleBody(request.biz, ts)) + "&ts=" + ts + "&is_jsdk=1&js=1";
+  return request;
+}
 
-  const std::string url = ApiBaseUrl() + "/?ct=" + ct + "&ac=" + ac;
-  const std::string body = "p=" + UrlEncodeUnreserved(ScrambleBody(biz, ts)) + "&ts=" + ts + "&is_jsdk=1&js=1";
+std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params) {
+  const ApiRequest request = BuildApiRequest(ApiBaseUrl(), ct, ac, params);
   const std::string tag = "[ApiClient] " + ct + "/" + ac;
   if (DebugLogEnabled()) {
-    WriteLog(tag + " biz: " + LogPrefix(biz));
-    WriteLog(tag + " body: " + LogPrefix(body));
+    WriteLog(tag + " biz: " + LogPrefix(request.biz));
+    WriteLog(tag + " body: " + LogPrefix(request.body));
   }
 
-  const std::string answer = Post(url, body);
+  const std::string answer = Post(request.url, request.body);
   if (DebugLogEnabled()) WriteLog(tag + " raw response: " + LogPrefix(answer));
   if (answer.empty()) return {};
 

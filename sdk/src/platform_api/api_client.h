@@ -13,6 +13,15 @@
 // restored.
 std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params);
 
+// The request ApiClient posts, to the given origin: the URL, the request JSON
+// (params with the client's flags) and the scrambled form body.
+struct ApiRequest {
+  std::string url;
+  std::string biz;
+  std::string body;
+};
+ApiRequest BuildApiRequest(const std::string& baseUrl, const std::string& ct, const std::string& ac, cJSON* params);
+
 // Adds to request every cached common field it does not have yet (names
 // compared without regard to letter case), strings as strings, numbers as
 // numbers, in cache order.
@@ -24,9 +33,12 @@ void MergeCommonParams(cJSON* request);
 // it. Process-wide, created on first use.
 std::string& GetCommonParamsCache();
 
-// The platform API origin: [setting] api_url, else the build's default. Read
-// on first use and kept for the life of the process.
+// The platform API origin: [setting] api_url without trailing slashes, else
+// the build's default. Read on first use and kept for the life of the process.
 std::string ApiBaseUrl();
+
+// The origin for a configured api_url value ("" when the setting is missing).
+std::string ApiBaseUrlFrom(const std::string& configured);
 
 // Tests and benchmarks only: sends through `post` instead of HttpPost; an
 // empty function restores HttpPost. Not thread-safe against running requests.

@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr long kConnectTimeoutMs = 10'000;
-constexpr long kTotalTimeoutMs = 30'000;
-
-std::atomic<long> gConnectTimeoutMs{kConnectTimeoutMs};
-std::atomic<long> gTotalTimeoutMs{kTotalTimeoutMs};
+std::atomic<long> gConnectTimeoutMs{kHttpConnectTimeoutMs};
+std::atomic<long> gTotalTimeoutMs{kHttpTotalTimeoutMs};
 
 // Once per process and never torn down: curl_global_cleanup while another
 // thread transfers is unsafe, and DllMain must not do it either (Schannel
@@ -52,25 +49,19 @@ bool IsAbsolutePath(const std::string& path) {
   return !path.empty() && (path[0] == '\\' || path[0] == '/');
 }
 
-// A relative ca_file is taken from the library's folder, never from the
-// current directory, where anyone could plant a CA of their own.
 // Read once, like every deployment setting.
 std::string CaFilePath() {
-  static const std::string path = [] {
-    const std::string value = ReadSetting(L"ca_file");
-    if (value.empty() || IsAbsolutePath(value)) return value;
-    return WStringToUtf8(LibraryFolder()) + value;
-  }();
+  static const std::string path = CaFileFrom(ReadSetting(L"ca_file"), LibraryFolder());
   return path;
 }
 
 // Verification stays on: only the private CA bundle and the time-outs are added.
-void ApplySecurityAndLimits(CURL* curl, bool https) {
-  CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load());
-  if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, gTotalTimeoutMs.load());
+void ApplySecurityAndLimits(CURL* curl, bool https, const HttpSettings& settings) {
+  CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+  if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
   if (code != CURLE_OK) WriteLog(std::string("设置超时失败: ") + curl_easy_strerror(code));
   if (!https) return;
-  const std::string ca_file = CaFilePath();
+  const std::string& ca_file = settings.caFile;
   if (ca_file.empty()) return;
   // A private CA publishes no revocation list: accept "status unknown", still
   // refuse a certificate that is known revoked.
@@ -95,13 +86,28 @@ size_t CurlWriteToString(void* data, size_t size, size_t count, std::string* tar
 }
 
 void SetHttpTimeoutsForTest(long connect_ms, long total_ms) {
-  gConnectTimeoutMs = connect_ms > 0 ? connect_ms : kConnectTimeoutMs;
-  gTotalTimeoutMs = total_ms > 0 ? total_ms : kTotalTimeoutMs;
+  gConnectTimeoutMs = connect_ms > 0 ? connect_ms : kHttpConnectTimeoutMs;
+  gTotalTimeoutMs = total_ms > 0 ? total_ms : kHttpTotalTimeoutMs;
+}
+
+std::string CaFileFrom(const std::string& value, const std::wstring& libraryFolder) {
+  if (value.empty() || IsAbsolutePath(value)) return value;
+  return WStringToUtf8(libraryFolder) + value;
 }
 
 std::string HttpPost(std::string url, const char* body) {
+  HttpSettings settings;
+  // The CA setting is read on the first https request only.
+  if (url.find("https://") != std::string::npos) settings.caFile = CaFilePath();
+  settings.connectTimeoutMs = gConnectTimeoutMs.load();
+  settings.totalTimeoutMs = gTotalTimeoutMs.load();
+  return HttpPostExchange(url, body, settings).body;
+}
+
+HttpExchange HttpPostExchange(const std::string& url, const char* body, const HttpSettings& settings) {
   if (body == nullptr) body = "";
-  std::string result;
+  HttpExchange exchange;
+  std::string& result = exchange.body;
   WriteLog("postUrl: " + url);
   EnsureCurlGlobalInit();
 
@@ -109,11 +115,14 @@ std::string HttpPost(std::string url, const char* body) {
   CURL* curl = easy.handle;
   if (curl == nullptr) {
     WriteLog("初始化curl失败");
-    return result;
+    exchange.cause = TransportCause::kOther;
+    return exchange;
   }
-  auto failed = [](const char* what, CURLcode code) {
+  auto failed = [&exchange](const char* what, CURLcode code) {
     WriteLog(std::string(what) + curl_easy_strerror(code));
-    return std::string();
+    exchange.cause = TransportCause::kOther;
+    exchange.detail = curl_easy_strerror(code);
+    return exchange;
   };
 
   CURLcode code = curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -125,7 +134,8 @@ std::string HttpPost(std::string url, const char* body) {
   headers.list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
   if (headers.list == nullptr) {
     WriteLog("附加头信息失败");
-    return result;
+    exchange.cause = TransportCause::kOther;
+    return exchange;
   }
   if (DebugLogEnabled()) WriteLog(std::string("post参数: ") + LogPrefix(body));
 
@@ -140,10 +150,14 @@ std::string HttpPost(std::string url, const char* body) {
   code = curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result);
   if (code != CURLE_OK) return failed("设置WRITEDATA失败: ", code);
 
-  ApplySecurityAndLimits(curl, url.find("https://") != std::string::npos);
+  ApplySecurityAndLimits(curl, url.find("https://") != std::string::npos, settings);
 
   WriteLog("执行请求...");
   code = curl_easy_perform(curl);
+  long status = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) exchange.status = status;
+  exchange.cause = CauseOfCurlCode(code);
+  if (code != CURLE_OK) exchange.detail = curl_easy_strerror(code);
   if (code == CURLE_WRITE_ERROR) {
     WriteLog("curl_easy_perform() 失败: the answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes");
     result.clear();
@@ -154,5 +168,5 @@ std::string HttpPost(std::string url, const char* body) {
   } else if (DebugLogEnabled()) {
     WriteLog("Http response: " + LogPrefix(result));
   }
-  return result;
+  return exchange;
 }

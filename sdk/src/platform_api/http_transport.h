@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform_api/transport_cause.h"
+
 // Posts body (NUL-terminated; nullptr counts as empty) as
 // application/x-www-form-urlencoded and returns the answer body byte for byte,
 // whatever the HTTP status. Empty on any failure, also when the transfer
@@ -13,6 +15,34 @@
 // that is set (read on the first https request; a relative path is taken
 // from the library's folder). Connect time-out 10 s, whole exchange 30 s.
 std::string HttpPost(std::string url, const char* body);
+
+// The time-outs of every exchange (see HttpPost).
+inline constexpr long kHttpConnectTimeoutMs = 10'000;
+inline constexpr long kHttpTotalTimeoutMs = 30'000;
+
+// One exchange as the transport saw it.
+struct HttpExchange {
+  std::string body;     // the answer body; empty after any failure
+  long status = 0;      // the answer's HTTP status; 0 when no status line came
+  TransportCause cause = TransportCause::kNone;
+  std::string detail;   // libcurl's text of the failure ("" without one)
+};
+
+// What HttpPost takes from the deployment settings, given instead.
+struct HttpSettings {
+  std::string caFile;           // PEM bundle for https; "" for the Windows root store
+  long connectTimeoutMs = kHttpConnectTimeoutMs;
+  long totalTimeoutMs = kHttpTotalTimeoutMs;
+};
+
+// HttpPost with the settings given and the cause of a failure kept: the check
+// tool's way to the platform, so it meets the platform exactly as the library does.
+HttpExchange HttpPostExchange(const std::string& url, const char* body, const HttpSettings& settings);
+
+// The CA bundle for a ca_file value: a relative path is taken from the
+// library's folder, never from the current directory, where anyone could
+// plant a CA of their own.
+std::string CaFileFrom(const std::string& value, const std::wstring& libraryFolder);
 
 // The bound on an answer as libcurl hands it over (after any transfer or
 // content decoding, so a compressed bomb meets it too); far above any real

@@ -6,10 +6,7 @@
 
 namespace {
 
-constexpr wchar_t kPopupLibraryName[] = L"TolvaPay.dll";
-
 HMODULE LoadFromFolder(const std::wstring& folder) {
-  if (folder.empty()) return nullptr;
   return LoadLibraryExW((folder + kPopupLibraryName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
@@ -21,10 +18,20 @@ Fn Entry(HMODULE library, const char* name) {
 
 }  // namespace
 
+std::vector<std::wstring> PopupLibraryFolders(const std::wstring& libraryFolder, const std::wstring& programFolder) {
+  std::vector<std::wstring> folders;
+  for (const std::wstring* folder : {&libraryFolder, &programFolder}) {
+    if (!folder->empty()) folders.push_back(*folder);
+  }
+  return folders;
+}
+
 HMODULE LoadPopupLibrary() {
   if (HMODULE loaded = FindLoadedPopupLibrary()) return loaded;
-  if (HMODULE own = LoadFromFolder(LibraryFolder())) return own;
-  return LoadFromFolder(ProgramFolder());
+  for (const std::wstring& folder : PopupLibraryFolders(LibraryFolder(), ProgramFolder())) {
+    if (HMODULE library = LoadFromFolder(folder)) return library;
+  }
+  return nullptr;
 }
 
 HMODULE FindLoadedPopupLibrary() { return GetModuleHandleW(kPopupLibraryName); }

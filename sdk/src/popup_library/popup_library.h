@@ -3,7 +3,12 @@
 // popup it shows. Its two entries are looked up by name on every use.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <windows.h>
+
+inline constexpr wchar_t kPopupLibraryName[] = L"TolvaPay.dll";
 
 // ShowDuiLibWindow(url, caption, width, height) -> close code; CloseAllWindow().
 using ShowDuiLibWindowFn = unsigned(__cdecl*)(const wchar_t* url, const wchar_t* caption, int width,
@@ -16,6 +21,10 @@ using CloseAllWindowFn = void(__cdecl*)();
 // where a planted copy would run inside the game. Never freed. NULL when none
 // is there.
 HMODULE LoadPopupLibrary();
+
+// The folders LoadPopupLibrary tries for the file, in order (an empty folder
+// is skipped). Folders end in a backslash.
+std::vector<std::wstring> PopupLibraryFolders(const std::wstring& libraryFolder, const std::wstring& programFolder);
 
 // The popup library only when the process has it loaded already (exit closes
 // popups but never loads the library for that).

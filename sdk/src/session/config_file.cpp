@@ -25,15 +25,30 @@ HMODULE OwnModule() {
   return module;
 }
 
-std::wstring ReadSettingFrom(const std::wstring& folder, const wchar_t* key) {
-  std::wstring file = folder + kConfigFileName;
-  if (folder.empty() || !FileExistsW(file)) return {};
+}  // namespace
+
+std::vector<std::wstring> SettingFiles(const std::wstring& libraryFolder, const std::wstring& programFolder) {
+  std::vector<std::wstring> files;
+  for (const std::wstring* folder : {&libraryFolder, &programFolder}) {
+    if (!folder->empty()) files.push_back(*folder + kConfigFileName);
+  }
+  return files;
+}
+
+std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key) {
+  if (!FileExistsW(file)) return {};
   std::vector<wchar_t> buf(4096);
   DWORD n = ReadConfigValue(file, L"setting", key, buf.data(), static_cast<DWORD>(buf.size()));
   return std::wstring(buf.data(), n);
 }
 
-}  // namespace
+std::string ReadSettingIn(const std::wstring& libraryFolder, const std::wstring& programFolder, const wchar_t* key) {
+  for (const std::wstring& file : SettingFiles(libraryFolder, programFolder)) {
+    std::wstring value = ReadSettingFrom(file, key);
+    if (!value.empty()) return WStringToUtf8(value);
+  }
+  return {};
+}
 
 std::wstring LibraryFolder() { return ModuleFolder(OwnModule()); }
 
@@ -69,8 +84,4 @@ bool ReadDebugSwitch(HMODULE module) {
   return ReadDebugSetting(program) == 1;
 }
 
-std::string ReadSetting(const wchar_t* key) {
-  std::wstring value = ReadSettingFrom(LibraryFolder(), key);
-  if (value.empty()) value = ReadSettingFrom(ProgramFolder(), key);
-  return WStringToUtf8(value);
-}
+std::string ReadSetting(const wchar_t* key) { return ReadSettingIn(LibraryFolder(), ProgramFolder(), key); }

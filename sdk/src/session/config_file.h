@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -25,3 +26,13 @@ bool ReadDebugSwitch(HMODULE module);
 // configuration file in the library folder, else from the one in the program
 // folder. Empty when neither has it. UTF-8.
 std::string ReadSetting(const wchar_t* key);
+
+// The same lookup for given folders (the check tool gives the game's folder
+// for both): the files in the order they are asked (an empty folder is
+// skipped), and the first non-empty value.
+std::vector<std::wstring> SettingFiles(const std::wstring& libraryFolder, const std::wstring& programFolder);
+std::string ReadSettingIn(const std::wstring& libraryFolder, const std::wstring& programFolder, const wchar_t* key);
+
+// The value of [setting] key in one file as Windows' reader (or the read
+// scope, config_reads.h) gives it; empty when the file or the key is missing.
+std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key);

@@ -1,0 +1,80 @@
+// qonet-check: is a game folder ready for libQoNet.dll? Run it in the game's
+// folder or give it the folder; it reports in English and exits 0 when the
+// folder is ready, 1 when it is not (2: the command line is wrong).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "check_options.h"
+#include "check_report.h"
+#include "console_output.h"
+#include "folder_facts.h"
+#include "platform_probe.h"
+#include "qonet.h"
+#include "session/config_file.h"
+#include "text/utf8.h"
+
+namespace {
+
+HttpSettings TransportSettings(const FolderFacts& facts, const CheckOptions& options) {
+  HttpSettings settings;
+  settings.caFile = facts.caFile;
+  if (options.timeoutSeconds > 0) {
+    settings.totalTimeoutMs = options.timeoutSeconds * 1000;
+    if (settings.connectTimeoutMs > settings.totalTimeoutMs) settings.connectTimeoutMs = settings.totalTimeoutMs;
+  }
+  return settings;
+}
+
+// The folder as a full path: Windows' profile reader takes a relative file
+// name from the Windows folder, not from the current directory.
+std::wstring FullFolder(const std::wstring& folder) {
+  const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return folder;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return folder;
+  full.resize(length);
+  return full;
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int Run(const CheckOptions& options) {
+  const std::wstring folder = options.folder.empty() ? CurrentFolder() : FullFolder(options.folder);
+  if (!IsFolder(folder)) {
+    WriteOut("qonet-check: there is no folder " + WStringToUtf8(folder) + "\n");
+    return 2;
+  }
+  const FolderFacts facts = GatherFolderFacts(folder);
+  WriteOut("qonet-check " QONET_VERSION ": is this game folder ready for libQoNet.dll?\nFolder: " + facts.folder +
+           "\n\n");
+  std::optional<ProbeOutcome> probe;
+  if (const std::optional<std::string> origin = ProbeOrigin(facts)) {
+    probe = ProbePlatform(*origin, facts, TransportSettings(facts, options));
+  }
+  const CheckReport report = ReportFor(facts, probe);
+  WriteOut(ReportText(report));
+  return report.Ready() ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::wstring> args(argv + 1, argv + argc);
+  const CheckOptions options = ParseCheckOptions(args);
+  if (!options.error.empty()) {
+    WriteOut("qonet-check: " + options.error + "\n\n" + kCheckUsage);
+    return 2;
+  }
+  if (options.help) {
+    WriteOut(kCheckUsage);
+    return 0;
+  }
+  return Run(options);
+}
