@@ -15,6 +15,9 @@ from kit_files import KIT, VERSION
 
 sys.path.insert(0, str(SOURCE / "scripts"))
 import check_pe  # noqa: E402
+from make_kit import llvm_version  # noqa: E402
+
+LLVM = llvm_version()
 
 KIT_FILES = {
     "include/qonet.h", "bin/x64/libQoNet.dll", "bin/x64/TolvaPay.dll", "bin/x86/mirn_main.exe",
@@ -53,7 +56,7 @@ def test_the_zip_is_the_same_bytes_each_time(tmp_path):
 
 def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
     exports = check_pe.read_pe(str(KIT / "bin/x64/libQoNet.dll"))["exports"]
-    out = subprocess.run(["llvm-readobj-14", KIT / "lib/x64/libQoNet.lib"], check=True, capture_output=True,
+    out = subprocess.run([f"llvm-readobj-{LLVM}", KIT / "lib/x64/libQoNet.lib"], check=True, capture_output=True,
                          text=True).stdout
     members = re.findall(r"File: (\S+)\nFormat: COFF-import-file\nType: code\nName type: name\n"
                          r"Symbol: __imp_(\S+)\nSymbol: (\S+)\n", out)
@@ -125,9 +128,9 @@ def test_the_readme_shows_the_template_as_it_is():
 def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):
     game = tmp_path / "game.c"
     game.write_text('#include "qonet.h"\nint main(void) { return 0; }\n')
-    compilers = [(["x86_64-w64-mingw32-gcc"], True), (["clang-14", "--target=x86_64-w64-mingw32"], True),
-                 (["i686-w64-mingw32-gcc"], False), (["clang-14", "--target=i686-w64-mingw32"], False),
-                 (["clang-14", "--target=aarch64-w64-mingw32"], False), (["clang-14"], False)]
+    compilers = [(["x86_64-w64-mingw32-gcc"], True), ([f"clang-{LLVM}", "--target=x86_64-w64-mingw32"], True),
+                 (["i686-w64-mingw32-gcc"], False), ([f"clang-{LLVM}", "--target=i686-w64-mingw32"], False),
+                 ([f"clang-{LLVM}", "--target=aarch64-w64-mingw32"], False), ([f"clang-{LLVM}"], False)]
     for compiler, accepted in compilers:
         proc = subprocess.run([*compiler, "-std=c99", "-fsyntax-only", "-I", KIT / "include", game],
                               capture_output=True, text=True)

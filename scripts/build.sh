@@ -6,12 +6,13 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
+source "$ROOT/scripts/release.sh"
 BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 targets=("$@")
 
 setup_args=()
-[ "${#targets[@]}" -gt 0 ] && setup_args=(--no-32bit)   # only 64-bit targets are built then
+[ "${#targets[@]}" -gt 0 ] && setup_args=(--demo)   # only these 64-bit targets: no 32-bit set-up, no LLVM
 "$ROOT/scripts/setup-machine.sh" "${setup_args[@]}"
 mkdir -p "$CACHE"
 deps_triplets=()
@@ -56,8 +57,9 @@ build "$BUILD/x86" "x86 (the 32-bit launcher and its tests)"
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
   if [ ! -f "$BUILD/fuzz/build.ninja" ]; then
-    step "configuring fuzz (native, clang-14)"
-    cmake -S "$ROOT/fuzz" -B "$BUILD/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+    step "configuring fuzz (native, clang-$QONET_LLVM)"
+    cmake -S "$ROOT/fuzz" -B "$BUILD/fuzz" -G Ninja -DCMAKE_C_COMPILER="clang-$QONET_LLVM" \
+      -DCMAKE_CXX_COMPILER="clang++-$QONET_LLVM" >/dev/null
   fi
   build "$BUILD/fuzz" "fuzz (the native fuzz targets)"
 fi

@@ -10,6 +10,8 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
+source "$ROOT/scripts/release.sh"
+source "$ROOT/scripts/apt-sources.sh"
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 SRC=$CACHE/src
 JOBS=$(nproc)
@@ -19,6 +21,18 @@ mkdir -p "$SRC" "$CACHE/logs"
 
 # Source package -> folder name prefix inside the package.
 declare -A SRCPKG_DIR=([curl]=curl [cjson]=cjson [libjsoncpp]=libjsoncpp [tinyxml]=tinyxml)
+
+# The version of each source package the project names for a release whose own
+# cannot be fetched from the configured archive (the archive lacked the Debian
+# files of some Debian 13 packages), with the SHA-256 of its .dsc. It comes from
+# the pool of the release's archive through apt's own downloader; the .dsc's
+# checksums guard every other file, and dpkg-source checks them again.
+declare -A FALLBACK=(
+  [curl]="8.14.1-2+deb13u5 9a9a2c95cdc8b5d76892c70858f25eaf2dc0b0a475a1e43e0b4ad428414752df"
+  [cjson]="1.7.18-3.1+deb13u1 57b560dc195f857987986588ba2eb05f5f30d409c8dc715decfb582d5e56ecbf"
+  [libjsoncpp]="1.9.5-4 04ebf5df2f9336f2c8959258b922fd4a9de9b77a0cf19139939a5d4c30ab762b"
+  [tinyxml]="2.6.2-6+deb12u1 1f1500f6ff3c627327ebe3fffa702ab3ccc0cd8af0b2cd046bad5cde5f538f5f"
+)
 
 src_version() { # newest version of a source package apt knows
   apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -n1
@@ -33,25 +47,85 @@ GTEST_VERSION=$(dpkg-query -W -f='${Version}' googletest)
 
 upstream() { local v=${1#*:}; echo "${v%-*}"; }
 src_dir() { echo "$SRC/$1-${VERSION[$1]}"; }
+# Marks a release's version that could not be fetched, so a warm run takes the fallback at once.
+unfetchable() { echo "$SRC/.unfetchable-$1-${VERSION[$1]}"; }
+
+use_fallback() {
+  local pkg=$1 own=${VERSION[$1]}
+  VERSION[$pkg]=${FALLBACK[$pkg]%% *}
+  echo "deps: $pkg $own, $QONET_RELEASE's, cannot be fetched from the configured archive: using $pkg ${VERSION[$pkg]}" >&2
+}
+for pkg in "${!SRCPKG_DIR[@]}"; do
+  [ ! -e "$(unfetchable "$pkg")" ] || use_fallback "$pkg"
+done
+
+# The fallback version's .dsc and the files it lists, from the pool of the
+# release's archive, each checked against its SHA-256.
+fetch_fallback() { # pkg dir
+  local pkg=$1 dir=$2 archive pool dsc sum name
+  archive=$(configured_entries | awk -v s="$QONET_RELEASE" '$2 == s {print $1; exit}')
+  [ -n "$archive" ] || { echo "deps: no configured Debian entry for $QONET_RELEASE in the apt sources" >&2; return 1; }
+  case $pkg in lib*) pool=${pkg:0:4} ;; *) pool=${pkg:0:1} ;; esac
+  pool=${archive%/}/pool/main/$pool/$pkg
+  dsc=${pkg}_${VERSION[$pkg]#*:}.dsc
+  download "$pool/$dsc" "$dir/$dsc" "${FALLBACK[$pkg]#* }" || return 1
+  awk '/^Checksums-Sha256:/ {on = 1; next} /^[^ ]/ {on = 0} on && NF == 3' "$dir/$dsc" |
+    while read -r sum _ name; do
+      download "$pool/$name" "$dir/$name" "$sum" || exit 1
+    done
+}
+download() { /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "$1" "$2" "SHA256:$3"; }
 
 fetch_sources() {
-  local want=()
+  local want=() all=() pkg
   for pkg in "${!SRCPKG_DIR[@]}"; do
-    [ -f "$(src_dir "$pkg")/.extracted" ] || want+=("$pkg=${VERSION[$pkg]}")
+    [ -f "$(src_dir "$pkg")/.extracted" ] || want+=("$pkg")
   done
   [ "${#want[@]}" -gt 0 ] || return 0
-  step "dependencies: fetching ${#want[@]} Debian source packages (${want[*]%%=*})"
-  local dl; dl=$(mktemp -d "$SRC/dl.XXXXXX")
-  (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
-  for wanted in "${want[@]}"; do
-    local pkg=${wanted%%=*}; local dest; dest=$(src_dir "$pkg")
-    local dsc; dsc=$(ls "$dl/${pkg}_"*.dsc | head -n1)
-    rm -rf "$dest"
-    dpkg-source -q -x "$dsc" "$dest" >/dev/null 2>&1   # applies Debian's patches
-    rm -f "$SRC"/*.orig.tar.* "$SRC"/*.debian.tar.*   # links dpkg-source leaves beside the tree
-    touch "$dest/.extracted"
-  done
+  step "dependencies: fetching ${#want[@]} Debian source packages (${want[*]})"
+  # A fetch that fails leaves nothing behind.
+  dl=$(mktemp -d "$SRC/dl.XXXXXX")
+  trap 'rm -rf "$dl"' EXIT
+  for pkg in "${want[@]}"; do all+=("$pkg=${VERSION[$pkg]}"); done
+  if apt_source "${all[@]}"; then
+    for pkg in "${want[@]}"; do extract "$pkg"; done
+  else
+    # One at a time: a release's version whose files the archive does not have
+    # (404) gives way to the fallback; any other failure stops.
+    for pkg in "${want[@]}"; do
+      rm -rf "${dl:?}"/*
+      if apt_source "$pkg=${VERSION[$pkg]}"; then
+        extract "$pkg"
+        continue
+      fi
+      if ! grep -q ' 404 ' "$FETCH_LOG" || [ "${VERSION[$pkg]}" = "${FALLBACK[$pkg]%% *}" ]; then
+        fetch_failed "$pkg"
+      fi
+      touch "$(unfetchable "$pkg")"
+      use_fallback "$pkg"
+      [ ! -f "$(src_dir "$pkg")/.extracted" ] || continue
+      rm -rf "${dl:?}"/*
+      fetch_fallback "$pkg" "$dl" > "$FETCH_LOG" 2>&1 || fetch_failed "$pkg"
+      extract "$pkg"
+    done
+  fi
   rm -rf "$dl"
+  trap - EXIT
+}
+FETCH_LOG=$CACHE/logs/fetch.log
+apt_source() { (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "$@") > "$FETCH_LOG" 2>&1; }
+fetch_failed() {
+  echo "deps: fetching the source package $1 ${VERSION[$1]} failed; the end of $FETCH_LOG:" >&2
+  tail -n 5 "$FETCH_LOG" >&2
+  exit 1
+}
+extract() { # the one source package fetched into $dl, with Debian's patches applied
+  local pkg=$1 dest dsc; dest=$(src_dir "$pkg")
+  dsc=$(ls "$dl/${pkg}_"*.dsc | head -n1)
+  rm -rf "$dest"
+  dpkg-source -q -x "$dsc" "$dest" >/dev/null 2>&1 || { rm -rf "$dest"; echo "deps: unpacking $dsc failed" >&2; return 1; }
+  rm -f "$SRC"/*.orig.tar.* "$SRC"/*.debian.tar.*   # links dpkg-source leaves beside the tree
+  touch "$dest/.extracted"
 }
 
 stamp_ok() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
@@ -73,7 +147,7 @@ build_curl() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
     -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON \
     -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_NGHTTP2=OFF \
-    -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=ON \
+    -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_USE_LIBPSL=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=ON \
     -DCURL_ZLIB=ON -DZLIB_LIBRARY="/usr/$t/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$t/include"
   if [ ! -f "$seed" ]; then   # first configure with this toolchain: keep its check results
     mkdir -p "$(dirname "$seed")"

@@ -56,6 +56,12 @@ def export_names(dll):
     return [line.split()[-1] for line in table.group(1).splitlines() if line.strip()]
 
 
+def llvm_version():
+    """The LLVM major version of the release this runs on (scripts/release.sh)."""
+    return subprocess.run(["bash", str(SOURCE / "scripts" / "release.sh"), "llvm"], check=True,
+                          stdout=subprocess.PIPE, text=True).stdout.strip()
+
+
 def make_msvc_import_library(dll, target):
     """libQoNet.lib for MSVC-style linkers: a short import library written by
     llvm-dlltool from a .def listing the DLL's export table."""
@@ -63,7 +69,8 @@ def make_msvc_import_library(dll, target):
         definition = Path(work) / "libQoNet.def"
         definition.write_text("LIBRARY libQoNet.dll\nEXPORTS\n" +
                               "".join(f"  {name}\n" for name in export_names(dll)), encoding="ascii")
-        subprocess.run(["llvm-dlltool-14", "-m", "i386:x86-64", "-d", str(definition), "-l", str(target)],
+        dlltool = f"llvm-dlltool-{llvm_version()}"
+        subprocess.run([dlltool, "-m", "i386:x86-64", "-d", str(definition), "-l", str(target)],
                        check=True)
 
 

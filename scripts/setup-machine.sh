@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need; quick when all is present.
-# Every package archive address comes from the machine's configured apt sources.
-#   the Debian packages (64-bit and 32-bit tools, Wine, Xvfb, test tools)
+# Every package archive address comes from the machine's configured apt sources;
+# every tool version from the release it runs on (scripts/release.sh).
+#   the Debian packages (64-bit and 32-bit tools, Wine, Xvfb, test tools, LLVM)
 #   deb-src entries for the dependency builds, derived from the configured entries
 #   32-bit Wine (wine32:i386 beside wine64: WoW64 prefixes run both architectures)
-#   qemu-i386 10 from the release's backports suite, registered with binfmt_misc,
-#   because the kernel here does not run 32-bit programs itself
-#   --no-32bit: leaves out the 32-bit set-up (the demo runs 64-bit programs only)
+#   qemu-i386 10 or later, registered with binfmt_misc, because the kernel here
+#   does not run 32-bit programs itself
+#   --demo: only what the demo needs: no 32-bit set-up and no LLVM (the fuzz
+#   build and the studio games); the demo runs 64-bit programs only
 set -euo pipefail
-source "$(dirname "$0")/progress.sh"
-want32=1
-[ "${1:-}" = --no-32bit ] && want32=0
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/progress.sh"
+source "$ROOT/scripts/release.sh"
+source "$ROOT/scripts/apt-sources.sh"
+demo=0
+[ "${1:-}" = --demo ] && demo=1
 
 say() { step "set-up: $*"; }
 
 PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 xvfb xauth cmake ninja-build dpkg-dev googletest python3 openssl
-  python3-pytest python3-websockets clang-14 libfuzzer-14-dev libjsoncpp-dev zlib1g-dev llvm-14 lld-14
+  python3-pytest python3-websockets libjsoncpp-dev zlib1g-dev
 )
+[ "$demo" = 1 ] || PACKAGES+=("${QONET_LLVM_PACKAGES[@]}")
 # The 32-bit Wine loader and its libraries.
 PACKAGES_I386=(
   wine32:i386
@@ -26,78 +32,11 @@ PACKAGES_I386=(
 
 QEMU_DIR=/usr/local/lib/qonet
 QEMU=$QEMU_DIR/qemu-i386
-QEMU_MAJOR=10
+QEMU_MIN=10   # older ones spend a minute of CPU in each 32-bit Wine process's address-space set-up
 BINFMT=/proc/sys/fs/binfmt_misc
 BINFMT_NAME=qonet-i386
 
-. /etc/os-release
-CODENAME=${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}
-
-# Prints the configured "deb" entries as "uri suite components|signed-by",
-# from one-line lists and deb822 .sources files alike (disabled ones skipped).
-configured_entries() {
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '
-      /^[ \t]*deb[ \t]/ {
-        signed = ""; i = 2
-        if ($2 ~ /^\[/) {
-          opts = ""
-          for (; i <= NF; i++) { opts = opts " " $i; if ($i ~ /\]$/) { i++; break } }
-          if (match(opts, /signed-by=[^] ]+/)) signed = substr(opts, RSTART + 10, RLENGTH - 10)
-        }
-        uri = $i; suite = $(i + 1); comps = ""
-        for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
-        print uri " " suite " " comps "|" signed
-      }' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush(   n, m, a, b, x, y) {
-        if (types ~ /(^| )deb( |$)/ && enabled !~ /^[Nn]o/ && uris != "" && suites != "") {
-          n = split(uris, a, " "); m = split(suites, b, " ")
-          for (x = 1; x <= n; x++) for (y = 1; y <= m; y++) print a[x] " " b[y] " " comps "|" signed
-        }
-        types = uris = suites = comps = signed = enabled = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      {
-        key = tolower($1); sub(/:$/, "", key)
-        val = $0; sub(/^[^:]*:[ \t]*/, "", val); gsub(/[ \t]+/, " ", val)
-        if (key == "types") types = val
-        else if (key == "uris") uris = val
-        else if (key == "suites") suites = val
-        else if (key == "components") comps = val
-        else if (key == "signed-by") signed = val
-        else if (key == "enabled") enabled = val
-      }
-      END { flush() }' "$f"
-  done
-}
-
-# deb822 stanzas of the given type for the configured entries of the given suites,
-# each under a new suite name: "type old=new ..." ("old" alone keeps the name).
-derived_sources() {
-  local type=$1; shift
-  local entries map line uri suite comps signed from to
-  entries=$(configured_entries)
-  for map in "$@"; do
-    from=${map%%=*}; to=${map#*=}
-    while IFS= read -r line; do
-      [ -n "$line" ] || continue
-      signed=${line#*|}; line=${line%%|*}
-      read -r uri suite comps <<<"$line"
-      [ "$suite" = "$from" ] || continue
-      printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: %s\n' "$type" "$uri" "$to" "$comps"
-      [ -n "$signed" ] && printf 'Signed-By: %s\n' "$signed"
-      printf '\n'
-      break
-    done <<<"$entries"
-  done
-}
+CODENAME=$QONET_RELEASE
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -111,8 +50,8 @@ if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sour
   need_update=1
 fi
 
-[ "$want32" = 1 ] || PACKAGES_I386=()
-if [ "$want32" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+[ "$demo" = 0 ] || PACKAGES_I386=()
+if [ "$demo" = 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   say "32-bit set-up: adding the i386 architecture"
   dpkg --add-architecture i386
   need_update=1
@@ -133,33 +72,45 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" = 1 ]; then
   fi
 fi
 
-# qemu-i386 of the release's own qemu-user is far too slow for Wine (each 32-bit
-# process spends a minute in its address-space set-up); the backports suite's
-# version 10 starts one in about half a second. Only its qemu-i386 binary is
-# taken: the package would register binfmt entries of its own.
-[ "$want32" = 1 ] || exit 0
+[ "$demo" = 0 ] || exit 0
 
-qemu_ok() { [ -x "$QEMU" ] && "$QEMU" --version 2>/dev/null | grep -q "version $QEMU_MAJOR\."; }
+# qemu-i386 from the release's own qemu-user when that is version 10 or later,
+# else from its backports suite (Debian 12's own 7.2 is far too slow for Wine).
+# Only its qemu-i386 binary is taken: the package would register binfmt entries
+# of its own.
+qemu_major() { "$1" --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p'; }
+qemu_ok() { [ -x "$QEMU" ] && [ "$(qemu_major "$QEMU")" -ge "$QEMU_MIN" ] 2>/dev/null; }
 if ! qemu_ok; then
-  say "32-bit set-up: qemu-i386 $QEMU_MAJOR from $CODENAME-backports"
-  backports=$(derived_sources deb "$CODENAME=$CODENAME-backports")
-  [ -n "$backports" ] || { echo "setup: no configured Debian entry for $CODENAME in the apt sources" >&2; exit 1; }
+  own=$(apt-cache policy qemu-user 2>/dev/null | awk '/Candidate:/ {print $2}')
+  if [ -z "$own" ] || [ "$own" = "(none)" ]; then
+    apt-get update -qq
+    own=$(apt-cache policy qemu-user | awk '/Candidate:/ {print $2}')
+  fi
+  own_major=${own#*:}; own_major=${own_major%%.*}
   tmp=$(mktemp -d)
-  printf '%s' "$backports" > "$tmp/backports.sources"
-  mkdir -p "$tmp/lists" "$tmp/archives/partial"
-  # A private package list for the backports suite alone: the machine's own
-  # sources stay as they are.
-  apt_opts=(-o Dir::Etc::sourcelist="$tmp/backports.sources" -o Dir::Etc::sourceparts=- \
-    -o Dir::State::Lists="$tmp/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
-    -o APT::Get::List-Cleanup=0 -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$tmp" && apt-get "${apt_opts[@]}" download -qq "qemu-user/$CODENAME-backports" >/dev/null)
+  if [ "$own_major" -ge "$QEMU_MIN" ] 2>/dev/null; then
+    say "32-bit set-up: qemu-i386 $own from $CODENAME"
+    (cd "$tmp" && apt-get download -qq -o APT::Sandbox::User=root qemu-user >/dev/null)
+  else
+    say "32-bit set-up: qemu-i386 from $CODENAME-backports ($CODENAME has $own)"
+    backports=$(derived_sources deb "$CODENAME=$CODENAME-backports")
+    [ -n "$backports" ] || { echo "setup: no configured Debian entry for $CODENAME in the apt sources" >&2; exit 1; }
+    printf '%s' "$backports" > "$tmp/backports.sources"
+    mkdir -p "$tmp/lists" "$tmp/archives/partial"
+    # A private package list for the backports suite alone: the machine's own
+    # sources stay as they are.
+    apt_opts=(-o Dir::Etc::sourcelist="$tmp/backports.sources" -o Dir::Etc::sourceparts=- \
+      -o Dir::State::Lists="$tmp/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+      -o APT::Get::List-Cleanup=0 -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+    apt-get "${apt_opts[@]}" update -qq
+    (cd "$tmp" && apt-get "${apt_opts[@]}" download -qq "qemu-user/$CODENAME-backports" >/dev/null)
+  fi
   mkdir -p "$QEMU_DIR"
   dpkg-deb --fsys-tarfile "$tmp"/qemu-user_*.deb | tar -xO ./usr/bin/qemu-i386 > "$QEMU.new"
   chmod 755 "$QEMU.new"
   mv "$QEMU.new" "$QEMU"
   rm -rf "$tmp"
-  qemu_ok || { echo "setup: $QEMU is not qemu-i386 $QEMU_MAJOR" >&2; exit 1; }
+  qemu_ok || { echo "setup: $QEMU is not qemu-i386 $QEMU_MIN or later: $("$QEMU" --version 2>&1 | head -n1)" >&2; exit 1; }
 fi
 
 # binfmt_misc entries are machine-wide and gone after a reboot: check each run.
