@@ -19,6 +19,12 @@ from conftest import WINE, built, launcher_built, winpath
 WINESERVER = "/usr/lib/wine/wineserver64"
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
 LAUNCHER_X11_KEY = r"HKCU\Software\Wine\AppDefaults\mirn_main.exe\X11 Driver"
+# As in scripts/with-wine.sh: every host but the loopback address goes to a
+# proxy on a closed loopback port, so the launcher's browser control fails to
+# open the platform's page at once instead of resolving the platform's name.
+INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+CLOSED_PROXY = [("ProxyEnable", "REG_DWORD", "1"), ("ProxyServer", "REG_SZ", "127.0.0.1:9"),
+                ("ProxyOverride", "REG_SZ", "127.0.0.1")]
 
 
 class PrivateWine:
@@ -42,6 +48,12 @@ class PrivateWine:
         subprocess.run([WINE, "reg", "add", LAUNCHER_X11_KEY, "/v", "Managed", "/d", "N", "/f"],
                        env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300)
+        for name, kind, value in CLOSED_PROXY:
+            for _ in range(3):  # Wine's reg.exe now and then fails on a busy machine
+                if subprocess.run([WINE, "reg", "add", INTERNET_SETTINGS, "/v", name, "/t", kind, "/d", value, "/f"],
+                                  env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=300).returncode == 0:
+                    break
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,

@@ -1,14 +1,18 @@
 """The SDK kit a studio receives (scripts/make_kit.py, zipped by
-scripts/package.sh): its files, byte-identical zips, an MSVC-style import
-library for every export, one version everywhere, and a configuration
-template that names every key the library reads with comments on lines of
-their own, which the README shows as it is."""
+scripts/package.sh): its files, that its binaries are the files the tests
+run, byte-identical zips (also from a source archive of the commit), a
+packaging that refuses uncommitted changes, an MSVC-style import library for
+every export, one version everywhere, and a configuration template that names
+every key the library reads with comments on lines of their own, which the
+README shows as it is."""
 import hashlib
+import os
 import re
 import subprocess
 import sys
 import time
 import zipfile
+from pathlib import Path
 
 from conftest import BUILD, SOURCE
 from kit_files import KIT, VERSION
@@ -19,18 +23,80 @@ from make_kit import llvm_version  # noqa: E402
 
 LLVM = llvm_version()
 
+X86 = BUILD.parent / "x86"
 KIT_FILES = {
     "include/qonet.h", "bin/x64/libQoNet.dll", "bin/x64/TolvaPay.dll", "bin/x86/mirn_main.exe",
     "lib/x64/libQoNet.lib", "lib/x64/libQoNet.dll.a", "symbols/x64/libQoNet.dll.debug",
     "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
     "SHA256SUMS",
 }
+# The kit's pieces that come with their sources: each is in the kit once its source is in the tree.
+PIECES = {
+    "sdk/check_tool": {"bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug"},
+    "sdk/sandbox/qonet_sandbox.py": {"sandbox/qonet_sandbox.py"},
+    "sdk/CHANGELOG.md": {"CHANGELOG.md"},
+    "sdk/samples": {"samples/CMakeLists.txt", "samples/studio_game.c", "samples/studio_game.cpp"},
+}
+for marker, files in PIECES.items():
+    if (SOURCE / marker).exists():
+        KIT_FILES |= files
+# The kit's binaries and their symbols, and the build files the tests run.
+TESTED = {
+    "bin/x64/libQoNet.dll": BUILD / "sdk/libQoNet.dll",
+    "bin/x64/TolvaPay.dll": BUILD / "popup/TolvaPay.dll",
+    "bin/x86/mirn_main.exe": X86 / "GameLoader/mirn_main.exe",
+    "bin/x64/qonet-check.exe": BUILD / "sdk/check_tool/qonet-check.exe",
+}
+TESTED.update({path.replace("bin/", "symbols/") + ".debug": Path(f"{file}.debug") for path, file in TESTED.items()})
 
 
-def make_kit(out):
-    subprocess.run([sys.executable, SOURCE / "scripts" / "make_kit.py", "--x64", BUILD, "--x86", BUILD.parent / "x86",
-                    "--version", VERSION, "--out", out, "--zip"], check=True, capture_output=True)
+def make_kit(out, env=None):
+    subprocess.run([sys.executable, SOURCE / "scripts" / "make_kit.py", "--x64", BUILD, "--x86", X86,
+                    "--version", VERSION, "--out", out, "--zip"], check=True, capture_output=True, env=env)
     return out / f"QoNet-SDK-{VERSION}.zip"
+
+
+def git(*args, env=None):
+    return subprocess.run(["git", "-C", SOURCE, *args], check=True, capture_output=True, text=True,
+                          env=env).stdout.strip()
+
+
+def package(root, build, timeout=60):
+    """Runs root's scripts/package.sh with its build folders under `build`."""
+    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    env["QONET_BUILD_DIR"] = str(build)
+    return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=timeout)
+
+
+def unpack_source_archive_of_the_tree(target):
+    """Unpacks into target the `git archive` of a commit of the tree as it
+    stands (HEAD with any uncommitted change, dated as HEAD), so the archive
+    holds the sources this build was made from. The commit's objects go to a
+    folder of their own: the clone is left as it was. Returns the commit."""
+    work = target.parent / "archive-git"
+    objects = (SOURCE / git("rev-parse", "--git-common-dir")).resolve() / "objects"
+    (work / "objects").mkdir(parents=True)
+    date = git("log", "-1", "--format=%cI")
+    env = dict(os.environ, GIT_INDEX_FILE=str(work / "index"), GIT_OBJECT_DIRECTORY=str(work / "objects"),
+               GIT_ALTERNATE_OBJECT_DIRECTORIES=str(objects), GIT_AUTHOR_NAME="kit test",
+               GIT_AUTHOR_EMAIL="kit@test.invalid", GIT_COMMITTER_NAME="kit test",
+               GIT_COMMITTER_EMAIL="kit@test.invalid", GIT_AUTHOR_DATE=date, GIT_COMMITTER_DATE=date)
+    git("read-tree", "HEAD", env=env)
+    git("add", "--all", env=env)
+    commit = git("commit-tree", git("write-tree", env=env), "-p", "HEAD", "-m", "the tree as built", env=env)
+    archive = subprocess.run(["git", "-C", SOURCE, "archive", "--format=tar", commit], check=True,
+                             capture_output=True, env=env).stdout
+    target.mkdir()
+    subprocess.run(["tar", "-x", "-C", target], input=archive, check=True)
+    return commit
+
+
+def differing_entries(first, second):
+    with zipfile.ZipFile(first) as a, zipfile.ZipFile(second) as b:
+        names = sorted(set(a.namelist()) | set(b.namelist()))
+        return [n for n in names if n not in a.namelist() or n not in b.namelist()
+                or a.read(n) != b.read(n) or a.getinfo(n).date_time != b.getinfo(n).date_time]
 
 
 def test_the_kit_holds_its_files_and_their_checksums():
@@ -40,6 +106,53 @@ def test_the_kit_holds_its_files_and_their_checksums():
     for line in sums:
         digest, name = line.split("  ", 1)
         assert hashlib.sha256((KIT / name).read_bytes()).hexdigest() == digest, name
+
+
+def test_the_kits_binaries_are_the_files_the_tests_run():
+    for kit_path, tested in TESTED.items():
+        if kit_path in KIT_FILES:
+            assert (KIT / kit_path).read_bytes() == tested.read_bytes(), kit_path
+
+
+def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
+    commit = unpack_source_archive_of_the_tree(tmp_path / "source")
+    proc = package(tmp_path / "source", tmp_path / "build", timeout=2400)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    assert f"==> kit: from a source archive of commit {commit[:12]}" in proc.stderr
+    archived = tmp_path / "source" / "dist" / f"QoNet-SDK-{VERSION}.zip"
+    cloned = make_kit(tmp_path / "clone")
+    assert differing_entries(archived, cloned) == []
+    assert archived.read_bytes() == cloned.read_bytes()
+    with zipfile.ZipFile(archived) as archive:
+        stamp = int(git("log", "-1", "--format=%ct"))
+        assert {info.date_time for info in archive.infolist()} == {time.gmtime(stamp)[:6]}
+    # Only what ships was built: no test program, fuzz target or googletest.
+    built = [p.name for p in (tmp_path / "build").rglob("*") if p.is_file()]
+    assert not [name for name in built if re.search(r"(_tests?|gtest|gmock|_fuzz)\w*\.(exe|a)$", name)]
+    assert not (tmp_path / "build" / "fuzz").exists()
+
+
+def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
+    # A clone of the tree as it stands, made from its source archive.
+    clone = tmp_path / "clone"
+    unpack_source_archive_of_the_tree(clone)
+    author = ["-c", "user.name=kit test", "-c", "user.email=kit@test.invalid"]
+    for command in (["init", "-q"], ["add", "--all"], [*author, "commit", "-q", "-m", "the tree as built"]):
+        subprocess.run(["git", "-C", clone, *command], check=True, capture_output=True)
+    with open(clone / "sdk/SDK.md", "a", encoding="utf-8") as sdk_md:
+        sdk_md.write("\nAn edit.\n")
+    (clone / "sdk/notes").mkdir()
+    (clone / "sdk/notes/new.txt").write_text("not added\n")
+    (clone / "sdk/config/QOSdk_config.ini").unlink()
+    (clone / "sdk/include/qonet.h").write_text("/* staged */\n")
+    subprocess.run(["git", "-C", clone, "add", "sdk/include/qonet.h"], check=True)
+    proc = package(clone, tmp_path / "build")
+    assert proc.returncode == 1, proc.stderr
+    assert "uncommitted changes" in proc.stderr
+    for change in (" M sdk/SDK.md", "?? sdk/notes/new.txt", " D sdk/config/QOSdk_config.ini",
+                   "M  sdk/include/qonet.h"):
+        assert f"  {change}" in proc.stderr.splitlines(), (change, proc.stderr)
+    assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
 
 
 def test_the_zip_is_the_same_bytes_each_time(tmp_path):

@@ -5,6 +5,7 @@
 #
 #   scripts/deps.sh            both targets
 #   scripts/deps.sh TRIPLET    one target (the demo needs only x86_64-w64-mingw32)
+#   --no-googletest            first argument: only what the shipped binaries link (scripts/package.sh)
 #   QONET_DEPS_CACHE=/path     cache folder (default: ~/.cache/qonet-deps)
 set -euo pipefail
 
@@ -15,6 +16,8 @@ source "$ROOT/scripts/apt-sources.sh"
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 SRC=$CACHE/src
 JOBS=$(nproc)
+with_gtest=1
+if [ "${1:-}" = --no-googletest ]; then with_gtest=0; shift; fi
 TRIPLETS=(x86_64-w64-mingw32 i686-w64-mingw32)
 [ "$#" -gt 0 ] && TRIPLETS=("$@")
 mkdir -p "$SRC" "$CACHE/logs"
@@ -211,7 +214,9 @@ for t in "${TRIPLETS[@]}"; do
   want_step "curl for $t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
   want_step "jsoncpp for $t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
   want_step "tinyxml for $t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
-  want_step "gtest for $t"   "$CACHE/$t/.gtest"   "$GTEST_VERSION"         build_gtest "$t"
+  if [ "$with_gtest" = 1 ]; then
+    want_step "gtest for $t" "$CACHE/$t/.gtest"   "$GTEST_VERSION"         build_gtest "$t"
+  fi
 done
 
 total=${#todo_names[@]}

@@ -2,7 +2,8 @@
 """Assembles the SDK kit a game studio receives, QoNet-SDK-<version>/, from a
 64-bit and a 32-bit build, and optionally its zip. The same inputs give the
 same bytes: every file and the zip carry one fixed time (SOURCE_DATE_EPOCH,
-else the commit's time) and the zip lists its entries in sorted order.
+else the commit's: from git in a clone, from scripts/archive_commit.txt in an
+unpacked `git archive`) and the zip lists its entries in sorted order.
 
     make_kit.py --x64 BUILD/x64 --x86 BUILD/x86 --version X.Y.Z --out FOLDER [--zip]
 """
@@ -32,18 +33,62 @@ FILES = [
     ("config/QOSdk_config.ini", None, "sdk/config/QOSdk_config.ini"),
     ("SDK.md", None, "sdk/SDK.md"),
 ]
+# Pieces the kit carries once their sources are in the tree: (the source that
+# marks the piece, its files as in FILES).
+PIECES = [
+    ("sdk/check_tool", [("bin/x64/qonet-check.exe", "x64", "sdk/check_tool/qonet-check.exe"),
+                        ("symbols/x64/qonet-check.exe.debug", "x64", "sdk/check_tool/qonet-check.exe.debug")]),
+    ("sdk/sandbox/qonet_sandbox.py", [("sandbox/qonet_sandbox.py", None, "sdk/sandbox/qonet_sandbox.py")]),
+    ("sdk/CHANGELOG.md", [("CHANGELOG.md", None, "sdk/CHANGELOG.md")]),
+]
+SAMPLES = "sdk/samples"  # every file below it goes to samples/
+ARCHIVE_STAMP = "scripts/archive_commit.txt"
 ZIP_EPOCH_MIN = 315532800  # 1980-01-01, the earliest time a zip entry holds
+
+
+def kit_sources():
+    """(kit path, build, relative path) of every file the kit takes."""
+    files = list(FILES)
+    for marker, piece in PIECES:
+        if (SOURCE / marker).exists():
+            files += piece
+    samples = SOURCE / SAMPLES
+    if samples.is_dir():
+        files += [(f"samples/{p.relative_to(samples).as_posix()}", None, p.relative_to(SOURCE).as_posix())
+                  for p in sorted(samples.rglob("*")) if p.is_file()]
+    return files
+
+
+def archive_commit():
+    """(commit, time) that git archive wrote into ARCHIVE_STAMP, or None (a clone)."""
+    text = (SOURCE / ARCHIVE_STAMP).read_text(encoding="ascii")
+    filled = re.search(r"^([0-9a-f]{40}) ([0-9]+)$", text, re.M)
+    return (filled.group(1), int(filled.group(2))) if filled else None
+
+
+def clone_commit_time():
+    """The time of the commit checked out in SOURCE, when SOURCE is a git clone's top."""
+    try:
+        top = subprocess.run(["git", "-C", str(SOURCE), "rev-parse", "--show-toplevel"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+        if Path(top).resolve() != SOURCE:
+            return None
+        return int(subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"], check=True,
+                                  capture_output=True, text=True).stdout.strip())
+    except (subprocess.CalledProcessError, ValueError, FileNotFoundError):
+        return None
 
 
 def fixed_time():
     if os.environ.get("SOURCE_DATE_EPOCH"):
         return int(os.environ["SOURCE_DATE_EPOCH"])
-    try:
-        out = subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"], check=True,
-                             capture_output=True, text=True).stdout.strip()
-        return int(out)
-    except (subprocess.CalledProcessError, ValueError, FileNotFoundError):
-        return ZIP_EPOCH_MIN
+    archived = archive_commit()
+    if archived:
+        return archived[1]
+    stamp = clone_commit_time()
+    if stamp is None:
+        sys.exit(f"{SOURCE} is neither a git clone nor an unpacked git archive: set SOURCE_DATE_EPOCH")
+    return stamp
 
 
 def export_names(dll):
@@ -105,11 +150,12 @@ def main():
     ap.add_argument("--zip", action="store_true", help="also write QoNet-SDK-<version>.zip beside the folder")
     args = ap.parse_args()
 
+    stamp = fixed_time()
     builds = {"x64": args.x64, "x86": args.x86, None: SOURCE}
     kit = args.out / f"QoNet-SDK-{args.version}"
     if kit.exists():
         shutil.rmtree(kit)
-    for kit_path, build, relative in FILES:
+    for kit_path, build, relative in kit_sources():
         source = builds[build] / relative
         if not source.is_file():
             sys.exit(f"{source} is missing: build first (scripts/build.sh)")
@@ -118,7 +164,6 @@ def main():
     make_msvc_import_library(kit / "bin/x64/libQoNet.dll", kit / "lib/x64/libQoNet.lib")
     write_checksums(kit)
 
-    stamp = fixed_time()
     for path in sorted(kit.rglob("*"), reverse=True):
         os.utime(path, (stamp, stamp))
     os.utime(kit, (stamp, stamp))

@@ -19,6 +19,21 @@ mkdir -p "$WINEPREFIX"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 
+# No test waits on a name lookup: the prefix's Internet settings send every
+# host but the loopback address to a proxy on a closed loopback port, so a
+# browser control that opens the platform's pages fails at once, without
+# resolving the platform's name. (libcurl does not read these settings.)
+INTERNET_SETTINGS='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings'
+send_other_hosts_to_a_closed_proxy() {
+  local value
+  for value in "ProxyEnable /t REG_DWORD /d 1" "ProxyServer /d 127.0.0.1:9" "ProxyOverride /d 127.0.0.1"; do
+    for _ in 1 2 3; do   # Wine's reg.exe now and then fails on a busy machine
+      # shellcheck disable=SC2086  # the value's name, type and data as words
+      "$WINE" reg add "$INTERNET_SETTINGS" /v $value /f </dev/null >/dev/null 2>&1 && break
+    done
+  done
+}
+
 xvfb_pid=
 cleanup() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
@@ -50,6 +65,7 @@ if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
   for exe in ui_tests.exe popup_tests.exe mirn_window_tests.exe mirn_main.exe; do
     "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
   done
+  send_other_hosts_to_a_closed_proxy
   "$WINESERVER" -w
   touch "$WINEPREFIX/.qonet-ready"
 fi

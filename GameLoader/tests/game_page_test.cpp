@@ -48,8 +48,9 @@ TEST(GamePage, BaseWithAQueryTakesTheFileParameterWithAnAmpersand) {
   EXPECT_EQ(GamePageBase(L"https://x.example", L"mirn"), L"https://x.example/client/index/mirn");
 }
 
-TEST(GamePage, ConfiguredOriginIsTheLoopbackInTests) {
-  EXPECT_EQ(GamePageOrigin().rfind(L"http://127.0.0.1", 0), 0u) << GamePageOrigin();
+// The tests run the launcher that ships: its pages are the platform's.
+TEST(GamePage, TheOriginIsThePlatforms) {
+  EXPECT_EQ(GamePageOrigin(), L"https://game.tarno.example");
   CmdMembers members;
   members.token = L"t";
   EXPECT_EQ(MakeGamePageUrl(members, L"f"), GamePageOrigin() + L"/client/index/mirn?fileparam=f&token=t");

@@ -1,10 +1,11 @@
-// The game page's ways into the launcher (the test build's page origin is
-// http://127.0.0.1:9): window.external.g_callCppFunc and the
+// The game page's ways into the launcher (pages of the platform's origin,
+// https://game.tarno.example): window.external.g_callCppFunc and the
 // browser's events, injected through the control's dispatch interface (no
 // page runs under Wine).
 #include <gtest/gtest.h>
 
 #include "core/launcher_messages.h"
+#include "page/game_page.h"
 #include "page/open_game_requests.h"
 #include "window_test_support.h"
 #include "windows/browser_events.h"
@@ -26,7 +27,7 @@ class BridgeTest : public ::testing::Test {
   MessageRecorder recorder_;
   OpenGameRequests requests_;
   IeBrowser browser_{recorder_.hwnd(), requests_};
-  std::wstring page_ = L"http://127.0.0.1:9/client/index/mirn?fileparam=&token=t";
+  std::wstring page_ = GamePageOrigin() + L"/client/index/mirn?fileparam=&token=t";
 };
 
 TEST_F(BridgeTest, EachFunctionPostsItsMessage) {
@@ -115,15 +116,16 @@ TEST_F(BridgeTest, OtherNamesAndArgumentCountsFail) {
 }
 
 TEST_F(BridgeTest, PagesOfAnotherOriginAreNotAnswered) {
-  for (const wchar_t* page : {L"http://127.0.0.2:9/client/index/mirn", L"https://127.0.0.1:9/client/index/mirn",
-                              L"http://127.0.0.1:10/", L"http://127.0.0.1:9@evil.example/", L"about:blank",
-                              L"file:///C:/page.html", L""}) {
+  for (const wchar_t* page : {L"https://game.tarno.example.evil.test/client/index/mirn",
+                              L"http://game.tarno.example/client/index/mirn", L"https://game.tarno.example:8443/",
+                              L"https://game.tarno.example@evil.example/", L"http://127.0.0.1:9/client/index/mirn",
+                              L"about:blank", L"file:///C:/page.html", L""}) {
     page_ = page;
     EXPECT_EQ(S_OK, CallBridgeText(browser_, L"{\"funcation_name\":\"open_game\",\"token\":\"t\"}")) << page;
   }
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(requests_.size(), 0u);
-  page_ = L"HTTP://127.0.0.1:9/other/path?q";
+  page_ = L"HTTPS://Game.Tarno.Example/other/path?q";
   CallBridgeText(browser_, L"{\"funcation_name\":\"close_wnd\"}");
   EXPECT_EQ(Posted(), std::vector<UINT>{WM_WEB_CLOSE_WND});
 }
@@ -189,7 +191,9 @@ TEST_F(EventsTest, NewWindowsOpenOnlyWebAddressesOutside) {
     opened_.clear();
     EXPECT_EQ(FireNewWindow3(browser_, c.url), VARIANT_TRUE) << c.url;
     EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u) << c.url;
-    if (c.opened) EXPECT_EQ(opened_[0], c.url);
+    if (c.opened) {
+      EXPECT_EQ(opened_[0], c.url);
+    }
   }
   EXPECT_TRUE(Posted().empty());
 }

@@ -6,6 +6,7 @@
 #include "core/install_registry.h"
 #include "core/launcher_globals.h"
 #include "core/launcher_messages.h"
+#include "page/game_page.h"
 #include "modal_steps.h"
 #include "temp_folder.h"
 #include "window_test_support.h"
@@ -66,14 +67,14 @@ class MainWindowTest : public ::testing::Test {
   MessageRecorder client_;   // the desktop client's window
   MessageRecorder manager_;  // the game manager's window
   GameCalls game_;
-  std::wstring page_ = L"http://127.0.0.1:9/client/index/mirn?fileparam=";
+  std::wstring page_ = GamePageOrigin() + L"/client/index/mirn?fileparam=";
   GameLoaderWnd* window_ = nullptr;
   HWND hwnd_ = nullptr;
 };
 
 TEST_F(MainWindowTest, WebModeLoadsThePageHiddenAndShowsItWhenLoaded) {
   Open(L"{\"source\":\"TC\",\"token\":\"a&b#c d\"}");
-  EXPECT_EQ(window_->PageUrl().rfind(L"http://127.0.0.1:9/client/index/mirn?fileparam=", 0), 0u);
+  EXPECT_EQ(window_->PageUrl().rfind(GamePageOrigin() + L"/client/index/mirn?fileparam=", 0), 0u);
   EXPECT_NE(window_->PageUrl().find(L"&token=a%26b%23c%20d&source=TC"), std::wstring::npos) << window_->PageUrl();
   ASSERT_TRUE(window_->Browser());
   EXPECT_TRUE(window_->Browser()->IsCreated());

@@ -5,6 +5,7 @@
 
 #include "core/launcher_globals.h"
 #include "core/logger.h"
+#include "page/game_page.h"
 #include "ui/message_loop.h"
 #include "ui/skin_resources.h"
 
@@ -25,6 +26,9 @@ void PumpOnce() {
     }
   }
 }
+
+// The address the injected page events name: the game page, of the platform's origin.
+std::wstring GamePagePath() { return GamePageOrigin() + L"/client/index/mirn"; }
 
 }  // namespace
 
@@ -180,7 +184,7 @@ HRESULT CallBridgeText(ui::ActiveXControl& external, const std::wstring& text) {
 HRESULT FireDocumentComplete(ui::ActiveXControl& sink) {
   VARIANT url;
   url.vt = VT_BSTR;
-  url.bstrVal = SysAllocString(L"http://127.0.0.1:9/client/index/mirn");
+  url.bstrVal = SysAllocString(GamePagePath().c_str());
   VARIANT args[2];
   args[1].vt = VT_DISPATCH;
   args[1].pdispVal = nullptr;
@@ -195,7 +199,7 @@ HRESULT FireDocumentComplete(ui::ActiveXControl& sink) {
 HRESULT FireNavigateError(ui::ActiveXControl& sink, const VARIANT& status) {
   VARIANT url, frame, code = status;
   url.vt = VT_BSTR;
-  url.bstrVal = SysAllocString(L"http://127.0.0.1:9/client/index/mirn");
+  url.bstrVal = SysAllocString(GamePagePath().c_str());
   frame.vt = VT_EMPTY;
   VARIANT_BOOL cancel = VARIANT_FALSE;
   VARIANT args[5];
@@ -219,7 +223,7 @@ VARIANT_BOOL FireNewWindow3(ui::ActiveXControl& sink, const std::wstring& url) {
   IDispatch* window = nullptr;
   VARIANT_BOOL cancel = VARIANT_FALSE;
   BSTR address = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
-  BSTR context = SysAllocString(L"http://127.0.0.1:9/client/index/mirn");
+  BSTR context = SysAllocString(GamePagePath().c_str());
   VARIANT args[5];
   args[4].vt = VT_DISPATCH | VT_BYREF;
   args[4].ppdispVal = &window;
