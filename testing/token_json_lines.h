@@ -58,7 +58,10 @@ inline TokenLine MakeTokenLine(Random& random) {
     out.written = std::to_string(100000000 + random.Next(900000000));
     out.token = out.written;
   } else {
-    out.written = out.token = "S" + Letters(random, 8);
+    // Appended: a literal + a temporary string draws a false -Wrestrict from the 32-bit GCC 12.
+    out.written = "S";
+    out.written += Letters(random, 8);
+    out.token = out.written;
     for (uint32_t n = random.Next(4); n > 0; --n) {
       const uint32_t piece = random.Next(std::size(kWritten));
       const std::string word = Letters(random, 1);
@@ -67,7 +70,8 @@ inline TokenLine MakeTokenLine(Random& random) {
     }
   }
   const std::string value = out.isNumber ? out.written : "\"" + out.written + "\"";
-  std::string json = "{" + Gap(random, true);
+  std::string json = "{";
+  json += Gap(random, true);
   if (random.Next(2)) json += "\"tokenLogin\":" + Gap(random, true) + "\"1\"," + Gap(random, true);
   // The reader takes no comment between a name and its colon.
   const std::string name = secret_forms::JsonName(random, "token");

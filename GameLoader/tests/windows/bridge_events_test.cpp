@@ -189,7 +189,9 @@ TEST_F(EventsTest, NewWindowsOpenOnlyWebAddressesOutside) {
     opened_.clear();
     EXPECT_EQ(FireNewWindow3(browser_, c.url), VARIANT_TRUE) << c.url;
     EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u) << c.url;
-    if (c.opened) EXPECT_EQ(opened_[0], c.url);
+    if (c.opened) {
+      EXPECT_EQ(opened_[0], c.url);
+    }
   }
   EXPECT_TRUE(Posted().empty());
 }
