@@ -115,11 +115,12 @@ class PeFile:
         """The names of the DLLs the import table and the delay import table name."""
         names = []
         for index, size, name_field in ((IMPORT, 20, 12), (DELAY_IMPORT, 32, 4)):
-            rva, length = self.directory(index)
+            rva, _ = self.directory(index)
             if not rva:
                 continue
             at = self.offset_of(rva)
-            for i in range(max(length // size, 1)):
+            # The table ends with an empty entry, as the loader reads it (the directory's size may say less).
+            for i in range((len(self.data) - at) // size + 1):
                 entry = self._bytes(at + size * i, size)
                 if not any(entry):
                     break
