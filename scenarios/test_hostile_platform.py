@@ -12,22 +12,25 @@ from test_platform_api import PERFORM_FAILED, probe  # noqa: F401
 # The probe's peak memory (working set or commit) under Wine: a plain call
 # stays far below it; one whole copy of any of these answers would not.
 PEAK_MEMORY_BOUND_KIB = 48 * 1024
-ANSWER_BOUND = 4 * 1024 * 1024
+PAST_THE_BOUND = PERFORM_FAILED + f"the answer is larger than {4 * 1024 * 1024} bytes"
+# curl 8.14 and later refuse a Transfer-Encoding the request did not ask for
+# before any byte is decoded (7.88 decodes it, and the bound stops it).
+UNASKED_ENCODING = PERFORM_FAILED + "Unrecognized or bad HTTP Content or Transfer-Encoding"
 
 
-@pytest.mark.parametrize("answer", [
-    {"kind": "endless"},
-    {"kind": "big", "size": 200 * 1024 * 1024},
-    {"kind": "gzip_bomb", "size": 256 * 1024 * 1024},
+@pytest.mark.parametrize("answer, refusals", [
+    ({"kind": "endless"}, [PAST_THE_BOUND]),
+    ({"kind": "big", "size": 200 * 1024 * 1024}, [PAST_THE_BOUND]),
+    ({"kind": "gzip_bomb", "size": 256 * 1024 * 1024}, [PAST_THE_BOUND, UNASKED_ENCODING]),
 ], ids=["endless chunked body", "200 MiB body", "gzip transfer-encoded bomb"])
-def test_an_answer_past_the_bound_is_no_answer(probe, platform_server, answer):
+def test_an_answer_past_the_bound_is_no_answer(probe, platform_server, answer, refusals):
     platform_server.script("user", "login", answer)
     probe.configure(platform_server.config())
     assert probe.api("user", "login", {"channel": "qqgame"}) == ""
     assert probe.peak_kib < PEAK_MEMORY_BOUND_KIB, probe.peak_kib
     lines = probe.log_lines()
     failed = [l for l in lines if l.startswith(PERFORM_FAILED)]
-    assert failed == [PERFORM_FAILED + f"the answer is larger than {ANSWER_BOUND} bytes"], lines
+    assert len(failed) == 1 and failed[0] in refusals, lines
     assert max(len(l.encode("utf-8")) for l in lines) < 3000
 
 

@@ -3,6 +3,7 @@
 only Windows system DLLs and, optionally, that its import and export tables are
 exactly given lists, that it ships without debug data (kept in the file its
 debug link names, beside it) and that its version resource carries a version.
+The file is read with pe_file.py, beside this script.
 
     check_pe.py --format pei-x86-64 [--exports F] [--imports F] [--shipped] [--version X.Y.Z] BINARY
     check_pe.py --alignment-only FOLDER...   every .exe and .dll below the folders
@@ -11,9 +12,9 @@ import argparse
 import binascii
 import os
 import re
-import struct
-import subprocess
 import sys
+
+from pe_file import PeError, PeFile
 
 SYSTEM_DLLS = {
     "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "gdi32.dll",
@@ -27,24 +28,12 @@ SYSTEM_DLLS = {
 PAGE = 4096
 
 
-def objdump(*args):
-    return subprocess.run(["x86_64-w64-mingw32-objdump", *args], check=True,
-                          capture_output=True, text=True, errors="replace").stdout
-
-
 def read_pe(path):
-    out = objdump("-p", "-h", path)
-    fmt = re.search(r"file format (\S+)", out).group(1)
-    imports = sorted({m.lower() for m in re.findall(r"^\s*DLL Name: (\S+)", out, re.M)})
-    exports = []
-    section = re.search(r"\[Ordinal/Name Pointer\] Table\n(.*?)(?:\n\n|\Z)", out, re.S)
-    if section:
-        exports = [line.split()[-1] for line in section.group(1).splitlines() if line.strip()]
-    file_alignment = int(re.search(r"^FileAlignment\s+([0-9a-fA-F]+)", out, re.M).group(1), 16)
-    section_alignment = int(re.search(r"^SectionAlignment\s+([0-9a-fA-F]+)", out, re.M).group(1), 16)
-    sections = re.findall(r"^\s*\d+ (\S+)\s+[0-9a-f]+\s+[0-9a-f]+", out, re.M)
-    return {"format": fmt, "imports": imports, "exports": exports, "file_alignment": file_alignment,
-            "section_alignment": section_alignment, "sections": sections}
+    pe = PeFile.open(path)
+    return {"format": pe.format, "imports": sorted({name.lower() for name in pe.imports()}),
+            "exports": pe.exports(), "file_alignment": pe.file_alignment,
+            "section_alignment": pe.section_alignment, "sections": [s.name for s in pe.sections],
+            "symbols": pe.symbol_count, "file": pe}
 
 
 def alignment_errors(pe):
@@ -56,17 +45,15 @@ def alignment_errors(pe):
     return errors
 
 
-def debug_link(path):
-    """(file name, CRC-32) of the .gnu_debuglink section."""
-    out = objdump("-s", "-j", ".gnu_debuglink", path)
-    data = bytearray()
-    for line in out.splitlines():
-        m = re.match(r"^ [0-9a-f]+ ((?:[0-9a-f]{1,8} ?){1,4})", line)
-        if m:
-            data += bytes.fromhex(m.group(1).replace(" ", ""))
-    name = bytes(data[:data.index(0)]).decode()
-    crc_at = (len(name) + 4) // 4 * 4
-    return name, int.from_bytes(data[crc_at:crc_at + 4], "little")
+def debug_link(pe):
+    """(file name, CRC-32) of the .gnu_debuglink section: the name, its NUL
+    padded to four bytes, then the checksum."""
+    data = pe.section_data(".gnu_debuglink")
+    end = data.find(b"\0")
+    crc_at = (end + 4) // 4 * 4
+    if end < 0 or len(data) < crc_at + 4:
+        raise PeError("a damaged debug link")
+    return data[:end].decode(), int.from_bytes(data[crc_at:crc_at + 4], "little")
 
 
 def shipped_errors(path, pe):
@@ -74,46 +61,45 @@ def shipped_errors(path, pe):
     debug = [s for s in pe["sections"] if s.startswith(".debug") or s.startswith(".zdebug")]
     if debug:
         errors.append("debug sections in a shipped binary: " + ", ".join(debug))
-    if "SYMBOL TABLE:\nno symbols" not in objdump("-t", path):
+    if pe["symbols"]:
         errors.append("a symbol table in a shipped binary")
     if ".gnu_debuglink" not in pe["sections"]:
         return errors + ["no debug link"]
-    name, crc = debug_link(path)
+    name, crc = debug_link(pe["file"])
     debug_file = os.path.join(os.path.dirname(path), name)
     if not os.path.isfile(debug_file):
         return errors + [f"the debug link names {name}, which is not beside the binary"]
     with open(debug_file, "rb") as f:
         if binascii.crc32(f.read()) != crc:
             errors.append(f"{name} does not match the debug link's checksum")
-    if not any(s.startswith(".debug") for s in read_pe(debug_file)["sections"]):
+    if not any(s.name.startswith(".debug") for s in PeFile.open(debug_file).sections):
         errors.append(f"{name} holds no debug sections")
     return errors
 
 
 def version_errors(path, version):
     """The version resource: fixed file and product versions X.Y.Z.0, and the
-    texts FileVersion and ProductVersion "X.Y.Z.0"."""
-    with open(path, "rb") as f:
-        data = f.read()
-    root = data.find("VS_VERSION_INFO".encode("utf-16-le"))
-    if root < 0:
+    texts FileVersion and ProductVersion exactly "X.Y.Z.0" in every string table."""
+    if not re.fullmatch(r"\d+\.\d+\.\d+", version):
+        return [f"{version!r} is not a version X.Y.Z"]
+    want = f"{version}.0"
+    try:
+        info = PeFile.open(path).version_info()
+    except PeError as e:
+        return [f"an unreadable version resource: {e}"]
+    if info is None:
         return ["no version resource"]
-    fixed = data.find(struct.pack("<I", 0xFEEF04BD), root)
-    if fixed < 0:
-        return ["a version resource without its fixed file information"]
-    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, fixed + 8)
-    want = [int(n) for n in version.split(".")] + [0]
     errors = []
-    for what, ms, ls in (("file", file_ms, file_ls), ("product", product_ms, product_ls)):
-        got = [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
-        if got != want:
-            errors.append(f"{what} version {'.'.join(map(str, got))}, expected {version}.0")
-    text = f"{version}.0".encode("utf-16-le")
+    for what, got in (("file", info.file_version), ("product", info.product_version)):
+        if ".".join(map(str, got)) != want:
+            errors.append(f"{what} version {'.'.join(map(str, got))}, expected {want}")
     for name in ("FileVersion", "ProductVersion"):
-        at = data.find(name.encode("utf-16-le") + b"\0\0", fixed)
-        # The value follows its name, after padding to four bytes.
-        if at < 0 or data.find(text, at, at + 64) < 0:
-            errors.append(f"no {name} text {version}.0")
+        texts = [text for key, text in info.strings if key == name]
+        if not texts:
+            errors.append(f"no {name} text")
+        for text in texts:
+            if text != want:
+                errors.append(f"{name} text {text!r}, expected {want!r}")
     return errors
 
 
@@ -142,7 +128,10 @@ def check_folders(folders):
                 if not name.lower().endswith((".exe", ".dll")):
                     continue
                 path = os.path.join(root, name)
-                errors = alignment_errors(read_pe(path))
+                try:
+                    errors = alignment_errors(read_pe(path))
+                except PeError as e:
+                    errors = [str(e)]
                 checked += 1
                 failed += bool(errors)
                 for e in errors:
@@ -167,7 +156,11 @@ def main():
         ap.error("one binary and --format")
 
     path = args.paths[0]
-    pe = read_pe(path)
+    try:
+        pe = read_pe(path)
+    except (OSError, PeError) as e:
+        print(f"FAIL: {path}: {e}")
+        return 1
     errors = []
     if pe["format"] != args.format:
         errors.append(f"format {pe['format']}, expected {args.format}")

@@ -92,13 +92,13 @@ def fixed_time():
 
 
 def export_names(dll):
-    """The names in the DLL's export table, in table order."""
-    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(dll)], check=True, capture_output=True,
-                         text=True, errors="replace").stdout
-    table = re.search(r"\[Ordinal/Name Pointer\] Table\n(.*?)(?:\n\n|\Z)", out, re.S)
-    if not table:
+    """The names in the DLL's export table, in table order (read by pe_file.py, beside this script)."""
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    from pe_file import PeFile
+    names = PeFile.open(dll).exports()
+    if not names:
         sys.exit(f"{dll} has no export table")
-    return [line.split()[-1] for line in table.group(1).splitlines() if line.strip()]
+    return names
 
 
 def llvm_version():

@@ -46,12 +46,11 @@ class RoleReportTest : public ::testing::Test {
     GetCommonParamsCache().clear();
   }
   // The session a Xunlei launch makes (channel 3) with its two ids.
-  static const SdkSession& XunleiSession(std::string gameId, std::string userId) {
+  static void XunleiSession(std::string gameId, std::string userId) {
     SdkSession& s = Session();
     s.sChannelID = 3;
     s.sXlGameId = std::move(gameId);
     s.sXlUserId = std::move(userId);
-    return s;
   }
   PlatformStub platform_;
 };
@@ -233,7 +232,8 @@ TEST_F(RoleReportTest, XunleiHookLinesCarryAPrefixOfLongIds) {
   FakeRecord record;
   ScopedLibrary xunlei(FakeChannelPath(L"xunlei", L"XLGameLauncher.dll"));
   ASSERT_NE(xunlei.get(), nullptr);
-  const SdkSession& s = XunleiSession("g" + std::string(3000, 'G'), "x" + std::string(3000, 'X'));
+  XunleiSession("g" + std::string(3000, 'G'), "x" + std::string(3000, 'X'));
+  const SdkSession& s = Session();
   const std::string serverId = "s" + std::string(3000, 'S');
   const auto role = [&](const char* eventType) {
     std::string text = RoleWithEvent(eventType);

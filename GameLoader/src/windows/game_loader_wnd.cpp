@@ -175,6 +175,12 @@ LRESULT GameLoaderWnd::OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, 
     OnBtnCloseClick();
     return 0;
   }
+  if ((wParam & 0xFFF0) == SC_MOVE) {
+    // A copy: the window, and its options with it, may go inside the loop.
+    const auto moveLoop = options_.moveLoop;
+    moveLoop(GetHWND(), wParam, lParam);
+    return 0;
+  }
   return DefWindowProcW(GetHWND(), message, wParam, lParam);
 }
 

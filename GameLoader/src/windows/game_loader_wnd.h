@@ -37,6 +37,12 @@ struct GameLoaderOptions {
   std::function<void(DWORD ms)> killPause = [](DWORD ms) { Sleep(ms); };
   // The notification-area menu; true when "退出" was chosen.
   std::function<bool(HWND window)> trayMenu = TrackTrayMenu;
+  // The system's move loop that a WM_SYSCOMMAND SC_MOVE starts (the default
+  // window procedure's). The window may go inside it.
+  std::function<void(HWND window, WPARAM command, LPARAM point)> moveLoop = [](HWND window, WPARAM command,
+                                                                                LPARAM point) {
+    DefWindowProcW(window, WM_SYSCOMMAND, command, point);
+  };
 };
 
 class GameLoaderWnd : public LauncherWindow {

@@ -20,6 +20,30 @@ struct GameCalls {
   bool startWorks = true;
 };
 
+// The system's move loop as it runs while the player holds the button down:
+// it holds the capture and dispatches the thread's messages until Esc, the
+// window's end (which takes the capture) or a quit, which it puts back for
+// the loop outside. (How long the system's own loop runs with no button down
+// differs between Wine versions: one runs it until Esc, another ends it at
+// once.) It records each drag it is asked for.
+struct HeldDrag {
+  std::vector<std::pair<HWND, WPARAM>> asked;  // window, command
+
+  void Run(HWND window, WPARAM command) {
+    asked.emplace_back(window, command);
+    SetCapture(window);
+    MSG msg{};
+    while (GetCapture() == window) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      if (got <= 0 || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) break;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (GetCapture() == window) ReleaseCapture();
+  }
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,6 +68,7 @@ class MainWindowTest : public ::testing::Test {
       return game_.startWorks;
     };
     options.gameStart.handOver = [](HANDLE) { ADD_FAILURE() << "no process to hand over to"; };
+    options.moveLoop = [this](HWND window, WPARAM command, LPARAM) { drag_.Run(window, command); };
     return options;
   }
 
@@ -67,6 +92,7 @@ class MainWindowTest : public ::testing::Test {
   MessageRecorder client_;   // the desktop client's window
   MessageRecorder manager_;  // the game manager's window
   GameCalls game_;
+  HeldDrag drag_;
   std::wstring page_ = GamePageOrigin() + L"/client/index/mirn?fileparam=";
   GameLoaderWnd* window_ = nullptr;
   HWND hwnd_ = nullptr;
@@ -262,21 +288,46 @@ TEST_F(MainWindowTest, PageRequestsMinimiseAndDrag) {
   EXPECT_TRUE(IsIconic(hwnd_));
   ShowWindow(hwnd_, SW_RESTORE);
 
-  // The drag runs the system's move loop, which holds the capture; a step
-  // inside it ends the loop. The step waits for the loop rather than for a
-  // fixed time, which emulation on a loaded machine can outlast.
+  // The drag is the system's move loop for the caption (SC_MOVE | HTCAPTION),
+  // which holds the capture until the player lets go.
   bool capturedInLoop = false;
   ModalSteps::When([&] { return GetCapture() == hwnd_; }, [&] {
     capturedInLoop = true;
     PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
   });
-  // A loop that never took the capture is ended all the same: the test fails rather than hangs.
-  ModalSteps::After(6000, [this] { PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0); });
   Page(L"{\"funcation_name\":\"wnd_mousemove\"}");
-  PumpUntil([&] { return capturedInLoop; }, 7000);
-  PumpFor(100);
+  PumpUntil([&] { return !drag_.asked.empty() && GetCapture() == nullptr; }, 7000);
   ModalSteps::CancelAll();
+  EXPECT_EQ(drag_.asked, (std::vector<std::pair<HWND, WPARAM>>{{hwnd_, SC_MOVE | HTCAPTION}}));
   EXPECT_TRUE(capturedInLoop);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(IsWindow(hwnd_));
+}
+
+// The start and end of a system move loop, as a thread hook sees them sent.
+std::vector<UINT> gMoveLoopMessages;
+LRESULT CALLBACK RecordMoveLoop(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && (sent->message == WM_ENTERSIZEMOVE || sent->message == WM_EXITSIZEMOVE))
+    gMoveLoopMessages.push_back(sent->message);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Without a replacement the drag is the system's move loop: it starts and ends
+// (here on Esc, which every version of the loop takes).
+TEST_F(MainWindowTest, TheDragRunsTheSystemsMoveLoop) {
+  GameLoaderOptions options = Options();
+  options.moveLoop = GameLoaderOptions{}.moveLoop;
+  Open(L"{\"source\":\"x\"}", std::move(options));
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  gMoveLoopMessages.clear();
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordMoveLoop, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  Page(L"{\"funcation_name\":\"wnd_mousemove\"}");  // the request is queued,
+  PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);       // and the Esc after it
+  PumpUntil([] { return gMoveLoopMessages.size() == 2; }, 7000);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(gMoveLoopMessages, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_TRUE(IsWindow(hwnd_));
 }
@@ -548,8 +599,8 @@ class NestedLoopTest : public MainWindowTest {
     }
     return false;
   }
-  // Ends the menu and the drag as the player would (a click elsewhere, the
-  // button released); the boxes go with their owner or end on a quit.
+  // Ends the menu and the drag as the player would (a click elsewhere, Esc);
+  // the boxes go with their owner or end on a quit.
   void EndByHand(Loop loop) {
     if (loop == Loop::kTrayMenu) EndMenu();
     if (loop == Loop::kCaptionDrag) PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
