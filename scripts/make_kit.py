@@ -31,6 +31,11 @@ FILES = [
     ("symbols/x86/mirn_main.exe.debug", "x86", "GameLoader/mirn_main.exe.debug"),
     ("config/QOSdk_config.ini", None, "sdk/config/QOSdk_config.ini"),
     ("SDK.md", None, "sdk/SDK.md"),
+    ("CHANGELOG.md", None, "sdk/CHANGELOG.md"),
+    ("sandbox/qonet_sandbox.py", None, "sdk/sandbox/qonet_sandbox.py"),
+    ("samples/CMakeLists.txt", None, "sdk/samples/CMakeLists.txt"),
+    ("samples/studio_game.c", None, "sdk/samples/studio_game.c"),
+    ("samples/studio_game.cpp", None, "sdk/samples/studio_game.cpp"),
 ]
 ZIP_EPOCH_MIN = 315532800  # 1980-01-01, the earliest time a zip entry holds
 

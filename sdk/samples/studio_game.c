@@ -94,7 +94,7 @@ static const char role_json[] =
 static const char order_json[] =
     "{\"cp_product_id\":\"gems60\",\"server_id\":\"7\",\"server_name\":\"S7\",\"role_id\":\"r1\","
     "\"role_name\":\"Ann\",\"role_level\":12,\"product_name\":\"60 gems\",\"product_desc\":\"60 gems\","
-    "\"amount\":\"6\",\"count\":1,\"notify_url\":\"https://cp.example/notify\"}";
+    "\"amount\":\"600\",\"count\":1,\"notify_url\":\"https://cp.example/notify\"}";
 
 int main(void) {
   wchar_t path[MAX_PATH + 32];

@@ -109,7 +109,7 @@ constexpr char kRole[] =
     R"("vip_level":0,"guild_name":"-","guild_id":"0","balance":150})";
 constexpr char kOrder[] =
     R"({"cp_product_id":"gems60","server_id":"7","server_name":"S7","role_id":"r1","role_name":"Ann",)"
-    R"("role_level":12,"product_name":"60 gems","product_desc":"60 gems","amount":"6","count":1,)"
+    R"("role_level":12,"product_name":"60 gems","product_desc":"60 gems","amount":"600","count":1,)"
     R"("notify_url":"https://cp.example/notify"})";
 
 }  // namespace
