@@ -4,7 +4,7 @@ libQoNet.dll on one machine, before the platform knows the game.
 
     python qonet_sandbox.py [--port N] [--script FILE] [--token-key K] [--game-id G]
 
-Python 3 standard library only (Windows, Linux, macOS). It listens on
+Python 3.7 or later, standard library only (Windows, Linux, macOS). It listens on
 127.0.0.1 only; its first line is "listening on http://127.0.0.1:N". Put that
 address into QOSdk_config.ini as [setting] api_url, --token-key as token_key
 and --game-id as the game_id of the channel's section (SDK.md, "Try it
@@ -266,7 +266,8 @@ class Platform:
         if action == "user/login":
             identity = login_identity(biz["data"])
             if identity is None:
-                return Verdict(CODE_MISSING_FIELD, "sandbox: login data holds no proof of identity")
+                return Verdict(CODE_MISSING_FIELD, "sandbox: login data holds no proof of identity "
+                                                    "(" + ", ".join(PROOF_MEMBERS) + ")")
         if player:
             with self.lock:
                 known = str(biz["user_id"]) in self.players
@@ -307,17 +308,23 @@ class Platform:
         return {}
 
 
+# The part of each channel's login data that only the player can have: the
+# platform's token, the hall's openkey, an auth_key, Steam's ticket, swjoy's
+# code, or a channel's sign.
+PROOF_MEMBERS = ("token", "openkey", "auth_key", "ticket", "code", "sign")
+
+
 def login_identity(data):
-    """The proof of identity in the login's data (a JSON text): its members
-    with a non-empty value, or None when there is none."""
+    """The player in the login's data (a JSON text): its members with a
+    non-empty value, or None when no proof of identity is among them."""
     try:
         members = json.loads(data) if isinstance(data, str) else data
     except ValueError:
         return None
     if not isinstance(members, dict):
         return None
-    kept = {k: v for k, v in members.items() if not is_empty(v) and k != "pf"}
-    return kept or None
+    kept = {k: v for k, v in members.items() if not is_empty(v)}
+    return kept if any(name in kept for name in PROOF_MEMBERS) else None
 
 
 def player_id(identity):
@@ -489,6 +496,9 @@ class SandboxHandler(BaseHTTPRequestHandler):
             return
         biz = record["biz"] if isinstance(record["biz"], dict) else {}
         data = row["data"] if "data" in row else platform.data_for(action, biz)
+        if action == "user/login" and isinstance(data, dict) and data.get("user_id") is not None:
+            with platform.lock:
+                platform.players.add(str(data["user_id"]))  # a scripted player plays on
         if "data" not in row and str(biz.get("is_encrypt_sdk")) == "1":
             ts = str(int(time.time()))
             plain = json.dumps(data, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
