@@ -148,3 +148,28 @@ def test_a_script_row_without_an_answer_keeps_the_connection_silent(tmp_path):
         assert sandbox.requests()[-1].endswith("-> accepted (script: answer none)")
     finally:
         sandbox.stop()
+
+
+def test_every_export_that_asks_the_platform_gets_a_success_from_the_sandbox(tmp_path, game):
+    sandbox = start(tmp_path)
+    try:
+        game.write_config(config(sandbox.url))
+        chat = json.dumps({"server_id": "s1", "server_create_time": "1700000000", "role_id": "r1",
+                           "role_name": "Ann", "msg": "hello", "msg_type": "1"})
+        lines, proc = game.run(["RegisterCallback"], ["QO_INIT", LAUNCH], ["QO_LOGIN"], ["QO_REPORT_CHAT", chat],
+                               ["QO_UIC_FILTER", "hello", "2"], ["QO_GET_WANKA_INFO"], ["QO_REPORT_WANKA"],
+                               ["QO_USER_BIND_PHONE_STATUS"], ["QO_ReportProcess", "7"])
+        assert proc.returncode == 0, proc.stderr
+        answers = [(a["type"], a["code"], a["msg"]) for a in lines if "type" in a]
+        # Phone binding is on: the init answer's data came scrambled, was read, and held the sandbox's page.
+        assert answers == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功"), ("QO_UPLOAD_ROLE", 0, "上报成功"),
+                           ("QO_REPORT_CHAT", 0, "上报成功"), ("QO_UIC_FILTER", 0, "检测完成"),
+                           ("QO_GET_WANKA_INFO", 0, "获取成功"), ("QO_REPORT_WANKA", 0, "上报成功"),
+                           ("QO_USER_BIND_PHONE_STATUS", 0, "绑定手机号已开启")]
+        requests = sandbox.requests()
+        assert all(line.endswith("-> accepted") for line in requests), requests
+        assert [line.split(" ", 1)[0] for line in requests if not line.startswith("client/sdk_step_report")] == [
+            "init/index", "user/login", "role/user_login", "report/chat_report", "user/uic_filter",
+            "user/dawanka_info", "user/report_dawanka", "client/sdk_game_step_report"]
+    finally:
+        sandbox.stop()
