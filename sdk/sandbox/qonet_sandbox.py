@@ -8,7 +8,8 @@ Python 3.7 or later, standard library only (Windows, Linux, macOS). It listens o
 127.0.0.1 only; its first line is "listening on http://127.0.0.1:N". Put that
 address into QOSdk_config.ini as [setting] api_url, --token-key as token_key
 and --game-id as the game_id of the channel's section (SDK.md, "Try it
-without the platform").
+without the platform"). No request carries the token key (the library makes
+QO_INIT's callback_key with it), so the sandbox only names it.
 
 It answers every request the library sends (initialisation, login, role
 reports, orders, chat, text filter, VIP card, step reports) with plausible
@@ -547,7 +548,7 @@ def main(argv=None):
     parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (default: a free one)")
     parser.add_argument("--script", help="JSON file of answers per action, to rehearse failures")
     parser.add_argument("--token-key", default=DEFAULT_TOKEN_KEY,
-                        help=f"the token_key the game's QOSdk_config.ini holds (default {DEFAULT_TOKEN_KEY})")
+                        help=f"the token_key to name for QOSdk_config.ini (default {DEFAULT_TOKEN_KEY})")
     parser.add_argument("--game-id", default=DEFAULT_GAME_ID,
                         help=f"the game id this sandbox serves (default {DEFAULT_GAME_ID})")
     args = parser.parse_args(argv)
