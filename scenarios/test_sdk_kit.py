@@ -28,7 +28,8 @@ KIT_FILES = {
     "include/qonet.h", "bin/x64/libQoNet.dll", "bin/x64/TolvaPay.dll", "bin/x86/mirn_main.exe",
     "lib/x64/libQoNet.lib", "lib/x64/libQoNet.dll.a", "symbols/x64/libQoNet.dll.debug",
     "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
-    "SHA256SUMS",
+    "CHANGELOG.md", "sandbox/qonet_sandbox.py", "samples/CMakeLists.txt", "samples/studio_game.c",
+    "samples/studio_game.cpp", "SHA256SUMS",
 }
 # The kit's pieces that come with their sources: each is in the kit once its source is in the tree.
 PIECES = {

@@ -32,6 +32,11 @@ FILES = [
     ("symbols/x86/mirn_main.exe.debug", "x86", "GameLoader/mirn_main.exe.debug"),
     ("config/QOSdk_config.ini", None, "sdk/config/QOSdk_config.ini"),
     ("SDK.md", None, "sdk/SDK.md"),
+    ("CHANGELOG.md", None, "sdk/CHANGELOG.md"),
+    ("sandbox/qonet_sandbox.py", None, "sdk/sandbox/qonet_sandbox.py"),
+    ("samples/CMakeLists.txt", None, "sdk/samples/CMakeLists.txt"),
+    ("samples/studio_game.c", None, "sdk/samples/studio_game.c"),
+    ("samples/studio_game.cpp", None, "sdk/samples/studio_game.cpp"),
 ]
 # Pieces the kit carries once their sources are in the tree: (the source that
 # marks the piece, its files as in FILES).

@@ -48,7 +48,7 @@
 #define QONET_H
 
 /* The version of the library and kit this header belongs to. */
-#define QONET_VERSION "1.0.0"
+#define QONET_VERSION "1.1.0"
 
 #if !defined(_WIN32) || !defined(_WIN64) || !(defined(_M_X64) || defined(_M_AMD64) || defined(__x86_64__))
 #error "qonet.h: libQoNet.dll is a 64-bit Windows (x64) library; build the game for 64-bit Windows."

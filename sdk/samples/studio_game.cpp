@@ -1,13 +1,14 @@
 // A game as a studio writes it in C++17, built from the SDK kit alone
 // (include/, lib/x64/): it links libQoNet.dll through an import library and
 // plays one session on the thread of its main window: QO_INIT with the game's
-// command line as the launch text, QO_LOGIN, a role report, an order whose pay
+// command line after its own path as the launch text, QO_LOGIN, a role report, an order whose pay
 // popup the player closes after a moment, and QO_EXIT. It writes the same
 // answers file as studio_game.c ("<own path>.answers.jsonl"), and checks at
 // compile time that the header's function-pointer types fit its exports.
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <type_traits>
 
@@ -109,10 +110,24 @@ constexpr char kRole[] =
     R"("vip_level":0,"guild_name":"-","guild_id":"0","balance":150})";
 constexpr char kOrder[] =
     R"({"cp_product_id":"gems60","server_id":"7","server_name":"S7","role_id":"r1","role_name":"Ann",)"
-    R"("role_level":12,"product_name":"60 gems","product_desc":"60 gems","amount":"6","count":1,)"
+    R"("role_level":12,"product_name":"60 gems","product_desc":"60 gems","amount":"600","count":1,)"
     R"("notify_url":"https://cp.example/notify"})";
 
 }  // namespace
+
+// The launch text: the command line after the program's own path (quoted or
+// not). On the pair-text channels the path would spoil the first pair.
+static const wchar_t* LaunchText() {
+  const wchar_t* text = GetCommandLineW();
+  if (*text == L'"') {
+    text = std::wcschr(text + 1, L'"');
+    text = text != nullptr ? text + 1 : L"";
+  } else {
+    while (*text != L'\0' && *text != L' ' && *text != L'\t') ++text;
+  }
+  while (*text == L' ' || *text == L'\t') ++text;
+  return text;
+}
 
 int main() {
   std::wstring path(MAX_PATH, L'\0');
@@ -129,7 +144,7 @@ int main() {
   for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&message);
 
   RegisterCallback(OnAnswer);
-  QO_INIT(nullptr, GetCommandLineW());
+  QO_INIT(nullptr, LaunchText());
   QO_LOGIN();
   QO_UPLOAD_ROLE(kRole);
   const UINT_PTR watch = SetTimer(nullptr, 0, 100, WatchPopup);

@@ -1,8 +1,9 @@
 /* A game as a studio writes it in plain C99, built from the SDK kit alone
  * (include/, lib/x64/): it links libQoNet.dll through an import library and
  * plays one session on the thread of its main window. QO_INIT gets the game's
- * command line as the launch text; then QO_LOGIN, a role report, an order
- * whose pay popup the player closes after a moment, and QO_EXIT.
+ * command line after its own path as the launch text; then QO_LOGIN, a role
+ * report, an order whose pay popup the player closes after a moment, and
+ * QO_EXIT.
  *
  *   studio_game_c.exe [launch switches ...]
  *
@@ -13,6 +14,7 @@
  *   {"done":true} */
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
 
 #include "qonet.h"
@@ -94,7 +96,21 @@ static const char role_json[] =
 static const char order_json[] =
     "{\"cp_product_id\":\"gems60\",\"server_id\":\"7\",\"server_name\":\"S7\",\"role_id\":\"r1\","
     "\"role_name\":\"Ann\",\"role_level\":12,\"product_name\":\"60 gems\",\"product_desc\":\"60 gems\","
-    "\"amount\":\"6\",\"count\":1,\"notify_url\":\"https://cp.example/notify\"}";
+    "\"amount\":\"600\",\"count\":1,\"notify_url\":\"https://cp.example/notify\"}";
+
+/* The launch text: the command line after the program's own path (quoted or
+ * not). On the pair-text channels the path would spoil the first pair. */
+static const wchar_t* launch_text(void) {
+  const wchar_t* text = GetCommandLineW();
+  if (*text == L'"') {
+    text = wcschr(text + 1, L'"');
+    text = text != NULL ? text + 1 : L"";
+  } else {
+    while (*text != L'\0' && *text != L' ' && *text != L'\t') ++text;
+  }
+  while (*text == L' ' || *text == L'\t') ++text;
+  return text;
+}
 
 int main(void) {
   wchar_t path[MAX_PATH + 32];
@@ -113,7 +129,7 @@ int main(void) {
   while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 
   RegisterCallback(on_answer);
-  QO_INIT(NULL, GetCommandLineW());
+  QO_INIT(NULL, launch_text());
   QO_LOGIN();
   QO_UPLOAD_ROLE(role_json);
   watch = SetTimer(NULL, 0, 100, watch_popup);
