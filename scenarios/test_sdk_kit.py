@@ -29,18 +29,8 @@ KIT_FILES = {
     "lib/x64/libQoNet.lib", "lib/x64/libQoNet.dll.a", "symbols/x64/libQoNet.dll.debug",
     "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
     "CHANGELOG.md", "sandbox/qonet_sandbox.py", "samples/CMakeLists.txt", "samples/studio_game.c",
-    "samples/studio_game.cpp", "SHA256SUMS",
+    "samples/studio_game.cpp", "bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug", "SHA256SUMS",
 }
-# The kit's pieces that come with their sources: each is in the kit once its source is in the tree.
-PIECES = {
-    "sdk/check_tool": {"bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug"},
-    "sdk/sandbox/qonet_sandbox.py": {"sandbox/qonet_sandbox.py"},
-    "sdk/CHANGELOG.md": {"CHANGELOG.md"},
-    "sdk/samples": {"samples/CMakeLists.txt", "samples/studio_game.c", "samples/studio_game.cpp"},
-}
-for marker, files in PIECES.items():
-    if (SOURCE / marker).exists():
-        KIT_FILES |= files
 # The kit's binaries and their symbols, and the build files the tests run.
 TESTED = {
     "bin/x64/libQoNet.dll": BUILD / "sdk/libQoNet.dll",

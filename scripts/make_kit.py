@@ -37,31 +37,16 @@ FILES = [
     ("samples/CMakeLists.txt", None, "sdk/samples/CMakeLists.txt"),
     ("samples/studio_game.c", None, "sdk/samples/studio_game.c"),
     ("samples/studio_game.cpp", None, "sdk/samples/studio_game.cpp"),
+    ("bin/x64/qonet-check.exe", "x64", "sdk/check_tool/qonet-check.exe"),
+    ("symbols/x64/qonet-check.exe.debug", "x64", "sdk/check_tool/qonet-check.exe.debug"),
 ]
-# Pieces the kit carries once their sources are in the tree: (the source that
-# marks the piece, its files as in FILES).
-PIECES = [
-    ("sdk/check_tool", [("bin/x64/qonet-check.exe", "x64", "sdk/check_tool/qonet-check.exe"),
-                        ("symbols/x64/qonet-check.exe.debug", "x64", "sdk/check_tool/qonet-check.exe.debug")]),
-    ("sdk/sandbox/qonet_sandbox.py", [("sandbox/qonet_sandbox.py", None, "sdk/sandbox/qonet_sandbox.py")]),
-    ("sdk/CHANGELOG.md", [("CHANGELOG.md", None, "sdk/CHANGELOG.md")]),
-]
-SAMPLES = "sdk/samples"  # every file below it goes to samples/
 ARCHIVE_STAMP = "scripts/archive_commit.txt"
 ZIP_EPOCH_MIN = 315532800  # 1980-01-01, the earliest time a zip entry holds
 
 
 def kit_sources():
     """(kit path, build, relative path) of every file the kit takes."""
-    files = list(FILES)
-    for marker, piece in PIECES:
-        if (SOURCE / marker).exists():
-            files += piece
-    samples = SOURCE / SAMPLES
-    if samples.is_dir():
-        files += [(f"samples/{p.relative_to(samples).as_posix()}", None, p.relative_to(SOURCE).as_posix())
-                  for p in sorted(samples.rglob("*")) if p.is_file()]
-    return files
+    return list(FILES)
 
 
 def archive_commit():
