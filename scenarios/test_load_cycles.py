@@ -18,22 +18,27 @@ from platform_server_fixture import platform_certificates, platform_server_https
 OPENID = "0123456789ABCDEF0123456789ABCDEF"
 
 # Who asks for the channel and runs QO_INIT in a cycle: the thread that frees
-# the library, another game thread still alive at the FreeLibrary (the game
-# then holds the system's socket library itself, whose data for that thread
-# would otherwise go with the library's unload), or another one ended before.
-FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE = 0, 1, 2
+# the library, other game threads still alive at the FreeLibrary (the game
+# then holds the system's socket library itself, whose data for such a thread
+# would otherwise go with the library's unload), others ended before, or
+# others ended by TerminateThread (no thread-end work runs for them) and then
+# one more alive at the FreeLibrary. The unload ends the thread runtime's data
+# of every one of them, however many.
+FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE, OTHERS_TERMINATED_THEN_ONE_ALIVE = 0, 1, 2, 3
 CASES = [
-    # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller
-    pytest.param(2000, 10, 100, FREEING_THREAD, id="mixed-cycles-with-hall-links"),
-    pytest.param(50, 1, 0, FREEING_THREAD, id="each-cycle-an-answered-init"),
-    pytest.param(50, 1, 0, OTHER_ENDED_BEFORE_FREE, id="other-thread-ended-before-free"),
-    pytest.param(50, 1, 0, OTHER_ALIVE_AT_FREE, id="other-thread-alive-at-free"),
+    # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller, other threads
+    pytest.param(2000, 10, 100, FREEING_THREAD, 1, id="mixed-cycles-with-hall-links"),
+    pytest.param(50, 1, 0, FREEING_THREAD, 1, id="each-cycle-an-answered-init"),
+    pytest.param(50, 1, 0, OTHER_ENDED_BEFORE_FREE, 1, id="other-thread-ended-before-free"),
+    pytest.param(50, 1, 0, OTHER_ALIVE_AT_FREE, 1, id="other-thread-alive-at-free"),
+    pytest.param(1, 1, 0, OTHER_ALIVE_AT_FREE, 600, id="600-other-threads-alive-at-free"),
+    pytest.param(1, 1, 0, OTHERS_TERMINATED_THEN_ONE_ALIVE, 513, id="513-threads-terminated-then-one-alive"),
 ]
 
 
-@pytest.mark.parametrize("cycles,init_every,hall_every,caller", CASES)
+@pytest.mark.parametrize("cycles,init_every,hall_every,caller,threads", CASES)
 def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, platform_server_https, cycles,
-                                                          init_every, hall_every, caller):
+                                                          init_every, hall_every, caller, threads):
     hall = start_hall({})
     game = tmp_path / "game"
     game.mkdir()
@@ -47,21 +52,30 @@ def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, 
 
     proc = run_windows(game / "load_cycles.exe",
                        [winpath(game / "libQoNet.dll"), winpath(game / "hall_link_probe.dll"), OPENID, hall.port,
-                        cycles, init_every, hall_every, caller], cwd=game, timeout=400)
+                        cycles, init_every, hall_every, caller, threads], cwd=game, timeout=400)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")
     result = json.loads(proc.stdout.decode().strip().splitlines()[-1])
-    inits = cycles // init_every
+    callers = threads + 1 if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else threads
+    inits = cycles // init_every * callers
     links = cycles // hall_every if hall_every else 0
     assert result["cycles"] == cycles
     assert result["inits"] == result["inits_answered"] == inits
     assert result["hall_links"] == links
-    for kept in ("free_slots", "open_handles", "next_handle"):
+    # A terminated thread that made a platform request keeps the socket
+    # library's own data for it (an event, up to one handle): that library is
+    # the game's, and TerminateThread skips its thread-end work. The library
+    # keeps none (3 handles a thread before).
+    kept_by_the_socket_library = threads if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else 0
+    for kept in ("free_slots", "next_handle"):
         before, after = result[kept]
         assert after == before, (kept, result)
+    before, after = result["open_handles"]
+    assert before <= after <= before + kept_by_the_socket_library, result
     # Every link (and the warm-up's) reached the hall and was closed by its end.
     assert len(hall.events("connect")) == links + 1
     deadline = time.monotonic() + 10
     while len(hall.events("closed")) < links + 1 and time.monotonic() < deadline:
         time.sleep(0.1)
     assert len(hall.events("closed")) == links + 1
-    assert len(platform_server_https.requests("init", "index")) == inits + 1
+    warm_up_inits = 2 if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else 1  # one other thread
+    assert len(platform_server_https.requests("init", "index")) == inits + warm_up_inits

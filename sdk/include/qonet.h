@@ -37,10 +37,11 @@
  * Other threads: a thread other than the one that frees the library must not
  * be inside an export or the callback at that moment. Kept to, each unload
  * gives back what the load and the exports took, also for game threads still
- * alive at FreeLibrary; only a thread that made a platform request and is
- * still alive keeps one event of ws2_32.dll when that DLL, loaded for the
- * library alone, goes with it. Keep ws2_32.dll loaded in the game, or let
- * such threads end first, to keep nothing.
+ * alive at FreeLibrary, however many, or ended by TerminateThread; only a
+ * thread that made a platform request and is still alive keeps one event of
+ * ws2_32.dll when that DLL, loaded for the library alone, goes with it. Keep
+ * ws2_32.dll loaded in the game, or let such threads end first, to keep
+ * nothing.
  *
  * The library also exports the cJSON functions under cJSON's own names;
  * declare them with the header of the cJSON release it was built with. */

@@ -1,6 +1,5 @@
 #include "exports/runtime_thread_slot.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -24,21 +23,32 @@ bool Held(DWORD slot) {
 }
 
 // What each thread has set in the image's slots, so that the data of a thread
-// still alive at the unload can be ended too. A thread's end usually sets its
-// values back to null; a joinable thread of the runtime's own keeps its data
-// until it is joined, and that data may then go to another thread: so only the
-// values of a thread still alive, the very one (its start time), count. The
-// places are fixed: a value that finds none, even after the places of threads
-// gone are taken back, is left as before, its thread's data not ended at
-// unload.
+// that never ended it can be ended at the unload. A thread's end usually sets
+// its values back to null. A game thread's data holds a duplicate of its
+// thread handle until it is ended, so the thread object of one ended without
+// that (TerminateThread) stays, and its values still count. A joinable thread
+// of the runtime's own keeps its data until it is joined, which closes the
+// thread's last handle, and that data may then go to another thread: so only
+// the values of a thread whose object remains, the very one (its start time),
+// count, and the places of the others are taken back when a place is needed.
 struct ThreadValue {
   DWORD thread = 0;
   DWORD slot = kFree;
   void* value = nullptr;
   ULONGLONG started = 0;
 };
+
+// The places grow with no fixed limit, on the process heap (usable under the
+// loader lock, where thread-end callbacks set values) and under a lock of the
+// system's own (the runtime's would come back here).
 constinit SRWLOCK gValuesLock = SRWLOCK_INIT;
-constinit std::array<ThreadValue, 512> gValues;
+ThreadValue* gValues = nullptr;
+size_t gPlaces = 0;
+
+struct AllPlaces {
+  ThreadValue* begin() const { return gValues; }
+  ThreadValue* end() const { return gValues + gPlaces; }
+};
 
 // While the unload ends another thread's data on the unloading thread, that
 // thread's values stand in for the unloading thread's own.
@@ -46,42 +56,68 @@ constinit std::atomic<DWORD> gEndingFor{0};
 ULONGLONG gEndingForStarted = 0;
 DWORD gUnloadingThread = 0;
 
-// The start time of a thread, 0 when it has ended or cannot be asked.
+// The start time of a thread, ended or not; 0 when it cannot be asked.
 ULONGLONG StartTime(HANDLE thread) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
-  if (exited.dwLowDateTime != 0 || exited.dwHighDateTime != 0) return 0;
   return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-bool StillAlive(DWORD thread, ULONGLONG started) {
+// Whether the very thread that set values (its start time) still exists,
+// running or held by a handle: then its data may still be there.
+bool ThreadRemains(DWORD thread, ULONGLONG started) {
   HANDLE handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread);
   if (handle == nullptr) return false;
-  const bool alive = started != 0 && StartTime(handle) == started;
+  const bool remains = started != 0 && StartTime(handle) == started;
   CloseHandle(handle);
-  return alive;
+  return remains;
+}
+
+// Doubles the places; false when the heap has no room left.
+bool Grow() {
+  const size_t grown = gPlaces == 0 ? 64 : gPlaces * 2;
+  void* more = gValues == nullptr ? HeapAlloc(GetProcessHeap(), 0, grown * sizeof(ThreadValue))
+                                  : HeapReAlloc(GetProcessHeap(), 0, gValues, grown * sizeof(ThreadValue));
+  if (more == nullptr) return false;
+  gValues = static_cast<ThreadValue*>(more);
+  for (size_t i = gPlaces; i < grown; ++i) gValues[i] = ThreadValue{};
+  gPlaces = grown;
+  return true;
+}
+
+// A free place, the lock held exclusively. When none is, the places of
+// threads gone are taken back; when that frees fewer than a quarter, the
+// places double, so each new place costs a bounded number of looks. Null only
+// when the heap has no room left: the value is then not recorded, and its
+// thread's data not ended at unload.
+ThreadValue* FreePlace() {
+  for (auto& place : AllPlaces{})
+    if (place.slot == kFree) return &place;
+  size_t takenBack = 0;
+  size_t firstFree = gPlaces;
+  for (size_t i = 0; i < gPlaces; ++i) {
+    if (ThreadRemains(gValues[i].thread, gValues[i].started)) continue;
+    gValues[i] = ThreadValue{};
+    ++takenBack;
+    if (firstFree == gPlaces) firstFree = i;
+  }
+  if (takenBack == 0 || takenBack < gPlaces / 4) {
+    const size_t oldPlaces = gPlaces;
+    if (Grow() && takenBack == 0) firstFree = oldPlaces;
+  }
+  return firstFree < gPlaces ? &gValues[firstFree] : nullptr;
 }
 
 void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
   AcquireSRWLockExclusive(&gValuesLock);
-  ThreadValue* freePlace = nullptr;
   ThreadValue* found = nullptr;
-  for (auto& place : gValues) {
+  for (auto& place : AllPlaces{}) {
     if (place.slot == slot && place.thread == thread) {
       found = &place;
       break;
     }
-    if (freePlace == nullptr && place.slot == kFree) freePlace = &place;
   }
-  if (found == nullptr && value != nullptr && freePlace == nullptr) {
-    // All taken: the places of threads gone (joinable ones) are free again.
-    for (auto& place : gValues) {
-      if (StillAlive(place.thread, place.started)) continue;
-      place = ThreadValue{};
-      if (freePlace == nullptr) freePlace = &place;
-    }
-  }
-  if (found == nullptr && value != nullptr) found = freePlace;
+  if (found == nullptr && value != nullptr) found = FreePlace();
   if (found != nullptr) *found = value != nullptr ? ThreadValue{thread, slot, value, started} : ThreadValue{};
   ReleaseSRWLockExclusive(&gValuesLock);
 }
@@ -89,7 +125,7 @@ void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
 void* Remembered(DWORD thread, DWORD slot) {
   void* value = nullptr;
   AcquireSRWLockShared(&gValuesLock);
-  for (const auto& place : gValues) {
+  for (const auto& place : AllPlaces{}) {
     if (place.slot == slot && place.thread == thread) {
       value = place.value;
       break;
@@ -158,7 +194,7 @@ void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
 ThreadValue NextOtherThread(DWORD self) {
   ThreadValue other;
   AcquireSRWLockShared(&gValuesLock);
-  for (const auto& place : gValues) {
+  for (const auto& place : AllPlaces{}) {
     if (place.slot != kFree && place.thread != self) {
       other = place;
       break;
@@ -170,7 +206,7 @@ ThreadValue NextOtherThread(DWORD self) {
 
 void Forget(DWORD thread) {
   AcquireSRWLockExclusive(&gValuesLock);
-  for (auto& place : gValues)
+  for (auto& place : AllPlaces{})
     if (place.thread == thread) place = ThreadValue{};
   ReleaseSRWLockExclusive(&gValuesLock);
 }
@@ -190,7 +226,7 @@ void ReleaseRuntimeThreadSlots(HINSTANCE module) {
   const DWORD self = GetCurrentThreadId();
   gUnloadingThread = self;
   for (ThreadValue other; (other = NextOtherThread(self)).thread != 0;) {
-    if (StillAlive(other.thread, other.started)) {
+    if (ThreadRemains(other.thread, other.started)) {
       gEndingForStarted = other.started;
       gEndingFor.store(other.thread);
       RunTlsCallbacks(module, DLL_THREAD_DETACH);
@@ -202,4 +238,7 @@ void ReleaseRuntimeThreadSlots(HINSTANCE module) {
     const DWORD slot = held.exchange(kFree);
     if (slot != kFree) __real___imp_TlsFree(slot);
   }
+  if (gValues != nullptr) HeapFree(GetProcessHeap(), 0, gValues);
+  gValues = nullptr;
+  gPlaces = 0;
 }
