@@ -27,22 +27,18 @@ class PrivateWine:
     def __init__(self, root):
         self.root = Path(root)
         self.prefix = self.root / "prefix"
-        self.prefix.mkdir(parents=True)
+        self.root.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=str(self.prefix), LANG="zh_CN.UTF-8", WINEDEBUG="-all")
         self.env.pop("QONET_WINE_READY", None)
-        # As with-wine.sh does: the prefix is made and its server has ended
-        # before the persistent server starts Wine's services again. A prefix
-        # made under the persistent server cannot start its RPC service later,
-        # and every page a browser control opens then waits 10 s for it.
-        subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        # No window manager runs: the launcher's windows are unmanaged, so
-        # hiding its shown window does not wait 2 s for one.
-        subprocess.run([WINE, "reg", "add", LAUNCHER_X11_KEY, "/v", "Managed", "/d", "N", "/f"],
-                       env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
+        template = Path(os.environ.get("QONET_PREFIX_TEMPLATE", "/nonexistent"))
+        if (template / ".qonet-ready").exists():
+            # The run's untouched prefix, made by with-wine.sh before any
+            # persistent server ran: a copy is a new Windows session at the cost
+            # of a file copy instead of a prefix's start-up.
+            subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True, timeout=300)
+        else:
+            self.make_prefix()
         subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
         subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
@@ -55,6 +51,21 @@ class PrivateWine:
         subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300)
+
+    def make_prefix(self):
+        self.prefix.mkdir()
+        # As with-wine.sh does: the prefix is made and its server has ended
+        # before the persistent server starts Wine's services again. A prefix
+        # made under the persistent server cannot start its RPC service later,
+        # and every page a browser control opens then waits 10 s for it.
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        # No window manager runs: the launcher's windows are unmanaged, so
+        # hiding its shown window does not wait 2 s for one.
+        subprocess.run([WINE, "reg", "add", LAUNCHER_X11_KEY, "/v", "Managed", "/d", "N", "/f"],
+                       env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
 
     def run(self, exe, args=(), timeout=60):
         return subprocess.run([WINE, str(exe), *[str(a) for a in args]], env=self.env,
