@@ -46,7 +46,8 @@ fetch_sources() {
   # cJSON is only unpacked: the channel library compiles its source itself.
   step "dependencies: fetching the Debian sources of ${want[*]%%=*} (cjson is compiled into libQoNet)"
   local dl; dl=$(mktemp -d "$SRC/dl.XXXXXX")
-  (cd "$dl" && with_ticker "fetching" apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
+  ticker_start "dependencies: fetching and unpacking"
+  (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${want[@]}" >/dev/null)
   for wanted in "${want[@]}"; do
     local pkg=${wanted%%=*}; local dest; dest=$(src_dir "$pkg")
     local dsc; dsc=$(ls "$dl/${pkg}_"*.dsc | head -n1)
@@ -56,6 +57,7 @@ fetch_sources() {
     touch "$dest/.extracted"
   done
   rm -rf "$dl"
+  ticker_stop
 }
 
 stamp_ok() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
