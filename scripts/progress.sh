@@ -59,8 +59,11 @@ build_progress() {
   local last=$SECONDS started=$SECONDS
   announce() { [ "$announced" = 1 ] || { printf '==> %s\n' "$text"; announced=1; }; }
   while :; do
+    # Waits at most until the next line is due, so lines are never further apart.
+    local due=$((PROGRESS_SECONDS - (SECONDS - last)))
+    [ "$due" -ge 1 ] || due=1
     status=0
-    IFS= read -r -t "$PROGRESS_SECONDS" line || status=$?
+    IFS= read -r -t "$due" line || status=$?
     if [ "$status" -gt 128 ]; then   # time-out: no line for a while
       if [ "$announced" = 1 ] && [ "$all_steps" -gt 0 ]; then
         printf '    %s: %d of %d build steps, still at work (%d s)\n' "$label" "$done_steps" "$all_steps" \
