@@ -5,13 +5,26 @@ set(QONET_PYTHON /usr/bin/python3)   # Debian's, which has pytest and websockets
 set(QONET_X86_BUILD_DIR "" CACHE PATH "The 32-bit build, whose binaries the PE checks read and whose test programs run")
 set(QONET_X64_BUILD_DIR "" CACHE PATH "The 64-bit build, whose stand-in programs the 32-bit test programs start")
 
+# OFF: the test programs are not part of "all" and cannot be built (their
+# targets and entries stay, for the settings made on them), so a build of the
+# other programs alone (the demo's) needs no googletest in the cache.
+option(QONET_GTEST "Define the GoogleTest programs (needs googletest in the dependency cache)" ON)
+if(QONET_GTEST AND NOT TARGET qonet::gtest_main)
+  message(FATAL_ERROR "No googletest in ${QONET_DEPS_PREFIX}: run scripts/deps.sh, or configure with -DQONET_GTEST=OFF")
+endif()
+
 # qonet_add_gtest(<name> SOURCES ... [LIBS ...])
 # One executable of many grouped cases; it runs under code page 936 like the
 # players' systems do.
 function(qonet_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qonet::gmock qonet::gtest_main)
+  if(QONET_GTEST)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} qonet::gmock qonet::gtest_main)
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+  endif()
   if(QONET_X64)   # the 64-bit build registers the 32-bit build's tests too
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")

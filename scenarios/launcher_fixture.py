@@ -33,10 +33,33 @@ class PrivateWine:
     def __init__(self, root):
         self.root = Path(root)
         self.prefix = self.root / "prefix"
-        self.prefix.mkdir(parents=True)
+        self.root.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=str(self.prefix), LANG="zh_CN.UTF-8", WINEDEBUG="-all")
         self.env.pop("QONET_WINE_READY", None)
+        template = Path(os.environ.get("QONET_PREFIX_TEMPLATE", "/nonexistent"))
+        if (template / ".qonet-ready").exists():
+            # The run's untouched prefix, made by with-wine.sh before any
+            # persistent server ran: a copy is a new Windows session at the cost
+            # of a file copy instead of a prefix's start-up.
+            subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True, timeout=300)
+        else:
+            self.make_prefix()
+        subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
+        subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        # The desktop's process, kept for the whole module: left to the tests'
+        # programs it would end and start again between them, and a program
+        # starting while it ends may fail to start.
+        self.desktop_keeper = subprocess.Popen([WINE, str(built("fixtures/desktop_keeper/desktop_keeper.exe"))],
+                                               env=self.env, stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=300)
+
+    def make_prefix(self):
+        self.prefix.mkdir()
         # As with-wine.sh does: the prefix is made and its server has ended
         # before the persistent server starts Wine's services again. A prefix
         # made under the persistent server cannot start its RPC service later,
@@ -55,18 +78,6 @@ class PrivateWine:
                                   stderr=subprocess.DEVNULL, timeout=300).returncode == 0:
                     break
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
-        subprocess.run([WINESERVER, "-p"], env=self.env, check=True)
-        subprocess.run([WINE, "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        # The desktop's process, kept for the whole module: left to the tests'
-        # programs it would end and start again between them, and a program
-        # starting while it ends may fail to start.
-        self.desktop_keeper = subprocess.Popen([WINE, str(built("fixtures/desktop_keeper/desktop_keeper.exe"))],
-                                               env=self.env, stdin=subprocess.DEVNULL,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=self.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=300)
 
     def run(self, exe, args=(), timeout=60):
         return subprocess.run([WINE, str(exe), *[str(a) for a in args]], env=self.env,

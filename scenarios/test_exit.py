@@ -138,8 +138,11 @@ def test_the_login_timer_is_gone_after_exit(game, platform_server):
     game.add_fake("xunlei")
     platform_server.script("user", "login", LOGIN_OK)
     configure(game, platform_server.config())
-    run_calls(game, ["QO_INIT", "xlData=a.b.c userId=x9 gameId=g7 authKey=AK"], ["QO_LOGIN"], ["QO_EXIT"],
-              window=True, pump_ms=10800)
+    # The game host runs the library's timers 100 times as often: the pump
+    # lasts three heartbeats.
+    lines = run_calls(game, ["fast_timers", "100"], ["QO_INIT", "xlData=a.b.c userId=x9 gameId=g7 authKey=AK"],
+                      ["QO_LOGIN"], ["QO_EXIT"], ["library_timers"], ["pump", "300"], window=True)
+    assert [l["armed"] for l in lines if l.get("call") == "library_timers"] == [[]]
     calls = game.fake_calls()
     assert "XL_PlayGame game=g7 server=0 user=x9" in calls
     assert not any(c.startswith("XL_Heartbeat") for c in calls), calls

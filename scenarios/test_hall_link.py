@@ -62,7 +62,9 @@ def test_only_the_exact_notice_counts(hall_driver, start_hall, platform_server):
 
 def test_no_reconnect_after_the_hall_closes(hall_driver, start_hall, platform_server):
     hall = start_hall({"connections": [[{"close": 1000}]]})  # the server stays and would accept again
-    _, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 3500], ["release"])
+    # After the link broke, the game pumps on for the time a new link would take.
+    _, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 3500, "onWsBroken-----"],
+                              ["pump", 1000], ["release"])
     assert proc.returncode == 0, proc.stderr
     assert len(hall.events("connect")) == 1
     assert sdk_steps(platform_server) == ["20"]
@@ -86,7 +88,8 @@ def test_a_refused_link_is_only_logged(hall_driver, start_hall, platform_server,
         hall.stop()  # its port is now closed
     else:
         hall = start_hall(script)
-    _, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 2500], ["release"])
+    _, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 2500, "onWsBroken-----"],
+                              ["release"])
     assert proc.returncode == 0, proc.stderr
     assert sdk_steps(platform_server) == []
     assert hall_driver.log_lines().count("onWsBroken-----") == 1

@@ -54,9 +54,11 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
 def test_a_ping_flood_from_a_peer_that_never_reads_closes_the_link(hall_driver, start_hall):
     hall = start_hall({"raw": True, "connections": [[{"unread": True},
                                                      {"flood": "ping", "size": 125, "seconds": 25}]]})
-    # The game pumps for most of the flood: on a loaded machine both sides run
-    # slower and the link's send buffer takes longer to fill.
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 24000], ["release"], timeout=120)
+    # The game pumps until the link gives up, for most of the flood at most: on a
+    # loaded machine both sides run slower and the link's send buffer takes
+    # longer to fill.
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 24000, "onWsBroken-----"],
+                                    ["release"], timeout=120)
     assert proc.returncode == 0, proc.stderr
     # The link gave up on the peer: the game heard of it, the hall saw it go.
     assert hall_driver.log_lines().count("onWsBroken-----") == 1
@@ -105,7 +107,8 @@ def test_protocol_faults_close_with_a_sendable_code(hall_driver, start_hall, act
 
 def test_an_unanswered_handshake_times_out(hall_driver, start_hall):
     hall = start_hall({"raw": True, "connections": [[{"no_upgrade": 30}]]})
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 7000], ["release"])
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 7000, "onWsBroken-----"],
+                                    ["release"])
     assert proc.returncode == 0, proc.stderr
     assert len(hall.events("connect")) == 1
     assert hall_driver.log_lines().count("onWsBroken-----") == 1

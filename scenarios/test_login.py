@@ -99,14 +99,32 @@ def test_platform_down(game):
     assert answers(lines) == [("QO_INIT", 200, "初始化失败"), ("QO_LOGIN", 200, "登陆失败")]
 
 
+# The game host runs the library's window timers this many times as often and
+# says when they tick, so no test waits for a heartbeat's 10 s.
+FAST_TIMERS = ["fast_timers", "100"]
+
+
+def armed_timers(lines):
+    (timers,) = [l["armed"] for l in lines if l.get("call") == "library_timers"]
+    return timers
+
+
+def ticks(lines):
+    (count,) = [l["ticks"] for l in lines if l.get("call") == "pump_ticks"]
+    return count
+
+
 def test_xunlei_heartbeat_runs_on_the_games_window_every_10_seconds(game, platform_server):
     game.add_fake("xunlei")
     platform_server.script("user", "login", LOGIN_OK)
     configure(game, platform_server.config())
-    run_calls(game, ["QO_INIT", "xlData=a.b.c userId=x9 gameId=g7 authKey=AK"], ["QO_LOGIN"],
-              window=True, pump_ms=10800)
+    lines = run_calls(game, FAST_TIMERS, ["QO_INIT", "xlData=a.b.c userId=x9 gameId=g7 authKey=AK"], ["QO_LOGIN"],
+                      ["library_timers"], ["pump_ticks", "1"], window=True)
+    assert armed_timers(lines) == [{"ms": 10000, "main_window": True}]
     calls = game.fake_calls()
-    assert calls.count("XL_Heartbeat game=g7 user=x9") == 1, calls
+    # One heartbeat a tick, none before the first.
+    assert ticks(lines) >= 1
+    assert calls.count("XL_Heartbeat game=g7 user=x9") == ticks(lines), calls
     assert "XL_PlayGame game=g7 server=0 user=x9" in calls
 
 
@@ -132,9 +150,11 @@ def test_a_game_that_exits_inside_the_login_answer_gets_no_heartbeat_and_no_repo
     game.add_fake("xunlei")
     platform_server.script("user", "login", LOGIN_OK)
     configure(game, platform_server.config())
-    lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["inside_next_callback", "QO_EXIT"], ["QO_LOGIN"],
-                      window=True, pump_ms=10800)
+    # The pump lasts three heartbeats of the fast timers.
+    lines = run_calls(game, FAST_TIMERS, ["QO_INIT", XUNLEI_LAUNCH], ["inside_next_callback", "QO_EXIT"],
+                      ["QO_LOGIN"], ["library_timers"], ["pump", "300"], window=True)
     assert answers(lines) == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功")]
+    assert armed_timers(lines) == []
     assert traffic(platform_server) == ["step 30", "user/login"]
     calls = game.fake_calls()
     assert not [c for c in calls if c.startswith(("XL_Heartbeat", "XL_PlayGame"))], calls
@@ -156,11 +176,12 @@ def test_the_heartbeats_timer_keeps_the_library_loaded_until_exit(game, platform
     game.add_fake("xunlei")
     platform_server.script("user", "login", LOGIN_OK)
     configure(game, platform_server.config())
-    lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["QO_LOGIN"], ["unload"], ["module_state"],
-                      window=True, pump_ms=10800)
+    lines = run_calls(game, FAST_TIMERS, ["QO_INIT", XUNLEI_LAUNCH], ["QO_LOGIN"], ["unload"], ["module_state"],
+                      ["pump_ticks", "1"], window=True)
     (state,) = [l for l in lines if l.get("call") == "module_state"]
     assert state["mapped"]
-    assert game.fake_calls().count("XL_Heartbeat game=g7 user=x9") == 1
+    assert ticks(lines) >= 1
+    assert game.fake_calls().count("XL_Heartbeat game=g7 user=x9") == ticks(lines)
 
     lines = run_calls(game, ["QO_INIT", XUNLEI_LAUNCH], ["QO_LOGIN"], ["QO_EXIT"], ["unload"], ["module_state"],
                       window=True)

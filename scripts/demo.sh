@@ -19,8 +19,8 @@ OUT=$BUILD/demo
 # Only what the demo runs: the two libraries, the launcher (its 64-bit twin,
 # which runs under the same 64-bit Wine as the tests; the shipped launcher is
 # the 32-bit build), the demo game, the desktop client stand-in, the game host
-# and the keeper of Wine's desktop.
-"$ROOT/scripts/build.sh" libQoNet TolvaPay mirn_main demo_game tarno_center game_host desktop_keeper
+# and the keeper of Wine's desktop. No test program, so no googletest.
+"$ROOT/scripts/build.sh" --no-tests libQoNet TolvaPay mirn_main demo_game tarno_center game_host desktop_keeper
 rm -rf "$OUT"
 mkdir -p "$OUT"
 

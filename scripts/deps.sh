@@ -5,9 +5,11 @@
 #
 #   scripts/deps.sh            both targets
 #   scripts/deps.sh TRIPLET    one target (the demo needs only x86_64-w64-mingw32)
-#   --no-googletest            first argument: only what the shipped binaries link (scripts/package.sh)
+#   scripts/deps.sh --no-gtest [TRIPLET]   without googletest (the demo and scripts/package.sh run no test program)
 #   QONET_DEPS_CACHE=/path     cache folder (default: ~/.cache/qonet-deps)
 set -euo pipefail
+want_gtest=1
+[ "${1:-}" = --no-gtest ] && { want_gtest=0; shift; }
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
@@ -16,8 +18,6 @@ source "$ROOT/scripts/apt-sources.sh"
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 SRC=$CACHE/src
 JOBS=$(nproc)
-with_gtest=1
-if [ "${1:-}" = --no-googletest ]; then with_gtest=0; shift; fi
 TRIPLETS=(x86_64-w64-mingw32 i686-w64-mingw32)
 [ "$#" -gt 0 ] && TRIPLETS=("$@")
 mkdir -p "$SRC" "$CACHE/logs"
@@ -85,7 +85,9 @@ fetch_sources() {
     [ -f "$(src_dir "$pkg")/.extracted" ] || want+=("$pkg")
   done
   [ "${#want[@]}" -gt 0 ] || return 0
-  step "dependencies: fetching ${#want[@]} Debian source packages (${want[*]})"
+  # cJSON is only unpacked: the channel library compiles its source itself.
+  step "dependencies: fetching the Debian sources of ${want[*]} (cjson is compiled into libQoNet)"
+  ticker_start "dependencies: fetching and unpacking"
   # A fetch that fails leaves nothing behind.
   dl=$(mktemp -d "$SRC/dl.XXXXXX")
   trap 'rm -rf "$dl"' EXIT
@@ -114,6 +116,7 @@ fetch_sources() {
   fi
   rm -rf "$dl"
   trap - EXIT
+  ticker_stop
 }
 FETCH_LOG=$CACHE/logs/fetch.log
 apt_source() { (cd "$dl" && apt-get source -qq --download-only -o APT::Sandbox::User=root "$@") > "$FETCH_LOG" 2>&1; }
@@ -214,9 +217,7 @@ for t in "${TRIPLETS[@]}"; do
   want_step "curl for $t"    "$CACHE/$t/.curl"    "${VERSION[curl]}"       build_curl "$t"
   want_step "jsoncpp for $t" "$CACHE/$t/.jsoncpp" "${VERSION[libjsoncpp]}" build_jsoncpp "$t"
   want_step "tinyxml for $t" "$CACHE/$t/.tinyxml" "${VERSION[tinyxml]}"    build_tinyxml "$t"
-  if [ "$with_gtest" = 1 ]; then
-    want_step "gtest for $t" "$CACHE/$t/.gtest"   "$GTEST_VERSION"         build_gtest "$t"
-  fi
+  [ "$want_gtest" = 0 ] || want_step "googletest for $t" "$CACHE/$t/.gtest" "$GTEST_VERSION" build_gtest "$t"
 done
 
 total=${#todo_names[@]}
@@ -224,7 +225,13 @@ if [ "$total" = 0 ]; then
   step "dependencies: all $cached cached in $CACHE"
   exit 0
 fi
-step "dependencies: building $total ($cached cached) at once; logs in $CACHE/logs"
+# What is built, by name: the fetch line above names source packages.
+names=() for_triplets=()
+for name in "${todo_names[@]}"; do
+  case " ${names[*]} " in *" ${name%% for *} "*) ;; *) names+=("${name%% for *}") ;; esac
+  case " ${for_triplets[*]} " in *" ${name##* for } "*) ;; *) for_triplets+=("${name##* for }") ;; esac
+done
+step "dependencies: building ${names[*]} for ${for_triplets[*]}: $total builds ($cached cached) at once; logs in $CACHE/logs"
 declare -A name_of
 for i in "${!todo_names[@]}"; do
   log=$CACHE/logs/${todo_names[$i]// for /-}.log
@@ -234,6 +241,7 @@ for i in "${!todo_names[@]}"; do
 done
 
 started=$SECONDS built=0 failed=0
+ticker_start "dependencies"
 while [ "${#name_of[@]}" -gt 0 ]; do
   pid=
   if wait -n -p pid "${!name_of[@]}"; then status=0; else status=$?; fi
@@ -250,4 +258,5 @@ while [ "${#name_of[@]}" -gt 0 ]; do
     failed=1
   fi
 done
+ticker_stop
 exit $failed

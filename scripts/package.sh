@@ -35,10 +35,10 @@ else
   step "kit: from a source archive of commit ${commit:0:12}"
 fi
 
-"$ROOT/scripts/setup-machine.sh" --no-32bit   # the 32-bit Wine only runs tests
+"$ROOT/scripts/setup-machine.sh"   # LLVM makes the MSVC import library
 mkdir -p "$CACHE"
 flock -n "$CACHE/.lock" true || step "dependencies: waiting for another clone's dependency build"
-flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" --no-googletest
+flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" --no-gtest
 
 ship() { # dir triplet
   local dir=$1 triplet=$2

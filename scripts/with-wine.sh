@@ -3,7 +3,13 @@
 # so 32-bit programs run beside 64-bit ones) and a persistent wineserver, and
 # stops them afterwards.
 #   WINEPREFIX   the prefix (default: a new one under /tmp); created when missing
+#   QONET_PREFIX_TEMPLATE
+#                a folder for a second, untouched prefix of the same kind, made
+#                when missing before the persistent server starts: the
+#                scenarios that need a Windows session of their own copy it
+#                instead of making one each (see scenarios/launcher_fixture.py)
 set -euo pipefail
+source "$(dirname "$0")/progress.sh"
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -54,21 +60,38 @@ for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
 
-# Initialise the prefix before the persistent server starts, and wait until the
-# server has written the registry; the marker says it is complete.
-if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
-  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
-  "$WINE" winecfg -v win10 </dev/null >/dev/null 2>&1
+# Initialise a prefix before the persistent server starts, and wait until the
+# server has written the registry; the marker says it is complete. A prefix
+# made while another prefix's persistent server runs may never start its RPC
+# service, so both prefixes are made here, one after the other.
+make_prefix() { # folder
+  mkdir -p "$1"
+  WINEPREFIX=$1 "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  WINEPREFIX=$1 "$WINE" winecfg -v win10 </dev/null >/dev/null 2>&1
   # There is no window manager: the window toolkit's tests and the launcher
   # make Wine's windows unmanaged, so a destroyed or hidden window goes at once
   # instead of after a 2 s wait.
   for exe in ui_tests.exe popup_tests.exe mirn_window_tests.exe mirn_main.exe; do
-    "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
+    WINEPREFIX=$1 "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f \
+      </dev/null >/dev/null 2>&1
   done
-  send_other_hosts_to_a_closed_proxy
-  "$WINESERVER" -w
-  touch "$WINEPREFIX/.qonet-ready"
+  WINEPREFIX=$1 send_other_hosts_to_a_closed_proxy
+  WINEPREFIX=$1 "$WINESERVER" -w
+  touch "$1/.qonet-ready"
+}
+if [ ! -f "$WINEPREFIX/.qonet-ready" ]; then
+  with_ticker "Wine: making the prefix" make_prefix "$WINEPREFIX"
+  # The fresh prefix is the template too: a copy is quicker than a second one.
+  if [ -n "${QONET_PREFIX_TEMPLATE:-}" ] && [ ! -f "$QONET_PREFIX_TEMPLATE/.qonet-ready" ]; then
+    rm -rf "$QONET_PREFIX_TEMPLATE"
+    cp -a "$WINEPREFIX" "$QONET_PREFIX_TEMPLATE"
+  fi
 fi
+if [ -n "${QONET_PREFIX_TEMPLATE:-}" ] && [ ! -f "$QONET_PREFIX_TEMPLATE/.qonet-ready" ]; then
+  rm -rf "$QONET_PREFIX_TEMPLATE"
+  with_ticker "Wine: making the template prefix" make_prefix "$QONET_PREFIX_TEMPLATE"
+fi
+[ -z "${QONET_PREFIX_TEMPLATE:-}" ] || export QONET_PREFIX_TEMPLATE
 
 "$WINESERVER" -p
 # Wine's background processes keep the output of whoever starts them first:
