@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/srw_lock.h"
+#include "base/unique_any.h"
+
 // The system's functions, reached through the import table under their
 // wrapped names; the image's own calls come to the Recording ones below.
 extern "C" DWORD(WINAPI* __real___imp_TlsAlloc)();
@@ -37,7 +40,7 @@ struct ThreadValue {
   void* value = nullptr;
   ULONGLONG started = 0;
 };
-constinit SRWLOCK gValuesLock = SRWLOCK_INIT;
+constinit base::SrwLock gValuesLock;
 constinit std::array<ThreadValue, 512> gValues;
 
 // While the unload ends another thread's data on the unloading thread, that
@@ -55,15 +58,13 @@ ULONGLONG StartTime(HANDLE thread) {
 }
 
 bool StillAlive(DWORD thread, ULONGLONG started) {
-  HANDLE handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread);
-  if (handle == nullptr) return false;
-  const bool alive = started != 0 && StartTime(handle) == started;
-  CloseHandle(handle);
-  return alive;
+  const base::unique_handle handle(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread));
+  if (!handle) return false;
+  return started != 0 && StartTime(handle.get()) == started;
 }
 
 void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
-  AcquireSRWLockExclusive(&gValuesLock);
+  const auto hold = gValuesLock.lock_exclusive();
   ThreadValue* freePlace = nullptr;
   ThreadValue* found = nullptr;
   for (auto& place : gValues) {
@@ -83,20 +84,14 @@ void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
   }
   if (found == nullptr && value != nullptr) found = freePlace;
   if (found != nullptr) *found = value != nullptr ? ThreadValue{thread, slot, value, started} : ThreadValue{};
-  ReleaseSRWLockExclusive(&gValuesLock);
 }
 
 void* Remembered(DWORD thread, DWORD slot) {
-  void* value = nullptr;
-  AcquireSRWLockShared(&gValuesLock);
+  const auto hold = gValuesLock.lock_shared();
   for (const auto& place : gValues) {
-    if (place.slot == slot && place.thread == thread) {
-      value = place.value;
-      break;
-    }
+    if (place.slot == slot && place.thread == thread) return place.value;
   }
-  ReleaseSRWLockShared(&gValuesLock);
-  return value;
+  return nullptr;
 }
 
 // The thread whose values stand in for this one's, or 0.
@@ -156,23 +151,17 @@ void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
 // Another thread that still has values in the image's slots: its id and
 // start time; id 0 when there is none.
 ThreadValue NextOtherThread(DWORD self) {
-  ThreadValue other;
-  AcquireSRWLockShared(&gValuesLock);
+  const auto hold = gValuesLock.lock_shared();
   for (const auto& place : gValues) {
-    if (place.slot != kFree && place.thread != self) {
-      other = place;
-      break;
-    }
+    if (place.slot != kFree && place.thread != self) return place;
   }
-  ReleaseSRWLockShared(&gValuesLock);
-  return other;
+  return ThreadValue{};
 }
 
 void Forget(DWORD thread) {
-  AcquireSRWLockExclusive(&gValuesLock);
+  const auto hold = gValuesLock.lock_exclusive();
   for (auto& place : gValues)
     if (place.thread == thread) place = ThreadValue{};
-  ReleaseSRWLockExclusive(&gValuesLock);
 }
 
 }  // namespace
