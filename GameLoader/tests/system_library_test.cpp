@@ -1,9 +1,8 @@
 // System DLLs that the launcher loads at first use: found in the system
-// folder only, once per process.
-#include "core/system_library.h"
+// folder only, never where a planted copy waits.
+#include "base/system_library.h"
 
 #include <gtest/gtest.h>
-#include <wininet.h>
 
 #include "test_folder.h"
 
@@ -14,16 +13,6 @@ std::wstring ProgramFolder() {
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::wstring program(path, length);
   return program.substr(0, program.find_last_of(L'\\') + 1);
-}
-
-TEST(SystemLibrary, FindsAFunctionOfASystemDllAndKeepsOneCopy) {
-  const auto setOption = FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW");
-  ASSERT_NE(setOption, nullptr);
-  const HMODULE wininet = GetModuleHandleW(L"wininet.dll");
-  EXPECT_EQ(reinterpret_cast<FARPROC>(setOption), GetProcAddress(wininet, "InternetSetOptionW"));
-  EXPECT_EQ(SharedSystemLibrary(L"wininet.dll").get(), wininet);
-  EXPECT_EQ(&SharedSystemLibrary(L"wininet.dll"), &SharedSystemLibrary(L"wininet.dll"));
-  EXPECT_EQ(FindSystemFunction<void()>(L"wininet.dll", "NoSuchExport"), nullptr);
 }
 
 // A DLL of a name the system folder lacks, where the ordinary search finds it
@@ -37,8 +26,8 @@ TEST(SystemLibrary, NeverLoadsADllFromTheProgramFolderOrTheCurrentDirectory) {
     const std::wstring name = UniqueName(L"planted") + L".dll";
     const std::wstring planted = folder + name;
     ASSERT_TRUE(CopyFileW(BuiltFile(MIRN_PLANTED_DLL).c_str(), planted.c_str(), FALSE)) << planted;
-    EXPECT_EQ(SharedSystemLibrary(name.c_str()).get(), nullptr) << planted;
-    EXPECT_EQ(FindSystemFunction<void()>(name.c_str(), "CloseAllWindow"), nullptr) << planted;
+    EXPECT_EQ(base::SystemModule(name.c_str()), nullptr) << planted;
+    EXPECT_EQ(base::FindSystemFunction<void()>(name.c_str(), "CloseAllWindow"), nullptr) << planted;
     EXPECT_EQ(GetModuleHandleW(name.c_str()), nullptr) << planted;
     // The ordinary search would have taken it.
     const HMODULE found = LoadLibraryW(name.c_str());

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 
+#include "base/unique_any.h"
 #include "zip_archive.h"
 
 namespace ui {
@@ -38,18 +39,18 @@ std::string ToUtf8(const std::wstring& text) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const base::unique_hfile file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return std::nullopt;
   std::optional<std::string> out;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart <= ZipArchive::kMaxEntrySize) {
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart <= ZipArchive::kMaxEntrySize) {
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     DWORD read = 0;
-    if (bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size())) {
+    if (bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size())) {
       out = std::move(bytes);
     }
   }
-  CloseHandle(file);
   return out;
 }
 

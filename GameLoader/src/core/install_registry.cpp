@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <optional>
 
+#include "base/unique_any.h"
 #include "core/logger.h"
 #include "core/text_replace.h"
-#include "core/win_handle.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::optional<UninstallValue> ReadUninstallValue(const std::wstring& gameCode, c
   const std::wstring keyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + gameCode;
   HKEY rawKey = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &rawKey) != ERROR_SUCCESS) return std::nullopt;
-  UniqueRegKey key(rawKey);
+  base::unique_hkey key(rawKey);
   wchar_t buffer[kValueUnits] = {};
   DWORD size = sizeof buffer;
   DWORD type = REG_NONE;

@@ -6,10 +6,10 @@
 #include <shlobj.h>
 #include <wtsapi32.h>
 
+#include "base/system_library.h"
+#include "base/unique_any.h"
 #include "core/code_page.h"
 #include "core/log_redact.h"
-#include "core/system_library.h"
-#include "core/win_handle.h"
 
 std::string& LoggerDirectory() {
   static std::string directory;
@@ -30,10 +30,11 @@ std::optional<std::string> ConsoleUserDocuments() {
   const DWORD session = WTSGetActiveConsoleSessionId();
   if (session == 0xFFFFFFFF) return std::nullopt;
   // Only this fallback needs wtsapi32: it is not loaded on an ordinary run.
-  const auto queryUserToken = FindSystemFunction<decltype(WTSQueryUserToken)>(L"wtsapi32.dll", "WTSQueryUserToken");
+  const auto queryUserToken =
+      base::FindSystemFunction<decltype(WTSQueryUserToken)>(L"wtsapi32.dll", "WTSQueryUserToken");
   HANDLE rawToken = nullptr;
   if (!queryUserToken || !queryUserToken(session, &rawToken) || !rawToken) return std::nullopt;
-  UniqueHandle token(rawToken);
+  base::unique_handle token(rawToken);
   PIDLIST_ABSOLUTE list = nullptr;
   std::string folder;
   if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, token.get(), 0, &list)) && list) {
@@ -70,10 +71,10 @@ Logger& Logger::Instance() {
 bool Logger::ProbeDirectory() const {
   // Created anew and deleted again: only whether the folder takes a file matters.
   const std::string probe = directory_ + "debug.txt";
-  UniqueFileHandle file(CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  file.close();
+  base::unique_hfile file(CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.is_valid()) return false;
+  file.reset();
   DeleteFileA(probe.c_str());
   return true;
 }

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "base/unique_any.h"
 #include "core/logger.h"
-#include "core/win_handle.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr char kUnit[] = "Common.cpp";
 bool EnableDebugPrivilege() {
   HANDLE rawToken = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &rawToken)) return false;
-  UniqueHandle token(rawToken);
+  base::unique_handle token(rawToken);
   TOKEN_PRIVILEGES privileges = {};
   if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid)) return false;
   privileges.PrivilegeCount = 1;
@@ -24,8 +24,8 @@ bool EnableDebugPrivilege() {
 }  // namespace
 
 bool WalkProcesses(const std::function<bool(unsigned long, const std::wstring&)>& visit) {
-  UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.valid()) return false;
+  base::unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.is_valid()) return false;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   // Not every system lists an idle entry first: skip id 0 wherever it is.
@@ -50,7 +50,7 @@ int GetProcessIdByName(const std::wstring& name) {
 
 bool KillProcess(int processId) {
   const DWORD id = static_cast<DWORD>(processId);
-  UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+  base::unique_handle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
   if (!process) {
     LOG_LINE(0, kUnit, "KillProcess", L"OpenProcess1 " << processId << L" falsed code:" << GetLastError());
     if (EnableDebugPrivilege()) {

@@ -3,13 +3,13 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "base/unique_any.h"
 #include "core/cmd_param.h"
 #include "core/code_page.h"
 #include "core/install_registry.h"
 #include "core/known_folders.h"
 #include "core/launcher_messages.h"
 #include "core/logger.h"
-#include "core/win_handle.h"
 #include "game/game_launch_args.h"
 #include "game/game_window.h"
 
@@ -90,7 +90,7 @@ void LoadGame(HWND window, const std::wstring& gameExePath, const CmdMembers& me
   if (!system.start(gameExePath, BuildGameLaunchArgs(members), rawProcess)) {
     TellStartFailed(members.gameMgrId);
   } else if (rawProcess) {
-    UniqueHandle process(rawProcess);
+    base::unique_handle process(rawProcess);
     system.handOver(process.get());
   }
   // A start without a process handle (the shell handed the file on) has

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "base/unique_any.h"
 #include "core/game_identity.h"
 #include "core/known_folders.h"
 #include "core/shortcut.h"
-#include "core/win_handle.h"
 #include "install/download_page.h"
 
 namespace {
@@ -21,7 +21,7 @@ void DeleteOldUninstallKey(const UninstallRegistration& r) {
       ERROR_SUCCESS) {
     return;
   }
-  UniqueRegKey key(rawKey);
+  base::unique_hkey key(rawKey);
   SHDeleteKeyW(key.get(), r.gameCode.c_str());
 }
 
@@ -38,7 +38,7 @@ void WriteUninstallValues(const UninstallRegistration& r) {
       ERROR_SUCCESS) {
     return;
   }
-  UniqueRegKey key(rawKey);
+  base::unique_hkey key(rawKey);
   for (const auto& [name, value] : UninstallValues(r.registerDir, r.gameCode, r.gameTitle)) {
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     if (RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes) !=

@@ -2,6 +2,7 @@
 
 #include <wininet.h>
 
+#include "base/system_library.h"
 #include "core/exit_notice.h"
 #include "core/game_identity.h"
 #include "core/install_registry.h"
@@ -9,7 +10,6 @@
 #include "core/launcher_messages.h"
 #include "core/logger.h"
 #include "core/settings_file.h"
-#include "core/system_library.h"
 #include "game/game_start.h"
 #include "install/download_page.h"
 #include "page/game_page.h"
@@ -26,7 +26,7 @@ HWND HandleFromDecimal(const std::wstring& text) {
 }  // namespace
 
 bool SetProcessInternetOption(DWORD option, const void* buffer, DWORD length) {
-  const auto setOption = FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW");
+  const auto setOption = base::FindSystemFunction<decltype(InternetSetOptionW)>(L"wininet.dll", "InternetSetOptionW");
   return setOption && setOption(nullptr, option, const_cast<void*>(buffer), length);
 }
 

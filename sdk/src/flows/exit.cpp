@@ -19,8 +19,8 @@
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
+#include "session/shell_execute.h"
 #include "session/system_helpers.h"
-#include "session/system_library.h"
 #include "text/utf8.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "base/unique_any.h"
 #include "session/plain_ini.h"
 
 struct ConfigFileRead {
@@ -39,25 +40,25 @@ FileRead ReadFileOnce(const std::wstring& path) {
   FileRead file;
   file.path = path;
   ++gReads;
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  const base::unique_hfile handle(CreateFileW(path.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) {
     const DWORD error = GetLastError();
     file.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     return file;
   }
   LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(handle, &size) != FALSE;
+  bool ok = GetFileSizeEx(handle.get(), &size) != FALSE;
   const bool cut = ok && static_cast<unsigned long long>(size.QuadPart) > kConfigFileLimit;
   std::string bytes(ok ? static_cast<size_t>(cut ? kConfigFileLimit : size.QuadPart) : 0, '\0');
   size_t total = 0;
   while (ok && total < bytes.size()) {
     DWORD got = 0;
-    ok = ReadFile(handle, bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &got, nullptr) != FALSE;
+    ok = ReadFile(handle.get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &got, nullptr) != FALSE;
     if (got == 0) break;  // the file became shorter
     total += got;
   }
-  CloseHandle(handle);
   if (!ok) return file;
   file.read = true;
   bytes.resize(total);

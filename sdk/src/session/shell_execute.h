@@ -1,6 +1,6 @@
-// Functions of Windows DLLs that only a rare path of the library calls: each
-// is looked up when first needed, from the system folder only (never the
-// search path), so loading the library does not load its DLL.
+// ShellExecuteW for the rare paths that open a page or a file: shell32 is
+// looked up when first needed (base/system_library.h), so loading the library
+// does not load it.
 #pragma once
 
 #include <windows.h>

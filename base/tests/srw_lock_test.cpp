@@ -1,0 +1,45 @@
+// The lock: writers exclude each other and readers, readers share.
+#include "base/srw_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+constinit base::SrwLock gStaticLock;  // must need no constructor to run
+
+TEST(SrwLock, WritersNeverOverlap) {
+  base::SrwLock lock;
+  long inside = 0;
+  long overlaps = 0;
+  long count = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        const auto hold = lock.lock_exclusive();
+        if (++inside != 1) ++overlaps;
+        ++count;
+        --inside;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(count, 80000);
+}
+
+TEST(SrwLock, ReadersShareAndExcludeAWriter) {
+  {
+    const auto first = gStaticLock.lock_shared();
+    const auto second = gStaticLock.lock_shared();  // a second reader does not wait
+    EXPECT_FALSE(TryAcquireSRWLockExclusive(reinterpret_cast<SRWLOCK*>(&gStaticLock)));
+  }
+  // Both guards gone: the lock is free again.
+  const auto hold = gStaticLock.lock_exclusive();
+  EXPECT_FALSE(TryAcquireSRWLockShared(reinterpret_cast<SRWLOCK*>(&gStaticLock)));  // the lock is its SRWLOCK
+}
+
+}  // namespace
