@@ -45,11 +45,7 @@ chmod 755 "$root"   # the root's own /: its system users (apt's _apt) must reach
 
 # Every process whose root is in the new root, and every mount under it, deepest first.
 processes_in_root() {
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && echo "${p#/proc/}"
-  done
-  return 0
+  find /proc -mindepth 2 -maxdepth 2 -path '/proc/[0-9]*/root' -lname "$root" 2>/dev/null | cut -d/ -f3
 }
 mounts_in_root() {
   awk -v r="$root" '$5 == r || index($5, r "/") == 1 {print $5}' /proc/self/mountinfo | sort -r
@@ -57,9 +53,22 @@ mounts_in_root() {
 BINFMT_ENTRY=/proc/sys/fs/binfmt_misc/qonet-i386   # scripts/setup-machine.sh's entry
 binfmt_before=0
 [ ! -e "$BINFMT_ENTRY" ] || binfmt_before=1
+child=   # the long step running in the background
+process_tree() { # a process and all its descendants
+  ps -e -o pid=,ppid= | awk -v top="$1" '{parent[$1] = $2} END {
+    for (p in parent) { q = p; while (q != "" && q != top && q in parent && q != parent[q]) q = parent[q]; if (q == top) print p } }'
+}
 cleanup() {
   local status=$? pids
   trap - EXIT INT TERM
+  if [ -n "$child" ]; then   # it and every process under it
+    pids=$(process_tree "$child")
+    # shellcheck disable=SC2086  # a list of process ids
+    kill -TERM $pids 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+  fi
   pids=$(processes_in_root)
   if [ -n "$pids" ]; then
     # shellcheck disable=SC2086  # a list of process ids
@@ -77,7 +86,12 @@ cleanup() {
   if [ -n "$(mounts_in_root)" ]; then
     echo "test-release: $root keeps mounts ($(mounts_in_root | tr '\n' ' ')); it is left in place" >&2
   else
-    rm -rf "$root"
+    # A process of debootstrap that was just ending may still write a file: until it stays gone.
+    for _ in $(seq 10); do
+      rm -rf "$root" 2>/dev/null || true
+      sleep 1
+      [ -e "$root" ] || break
+    done
   fi
   exit "$status"
 }
@@ -87,8 +101,13 @@ trap 'exit 143' TERM
 
 started=$SECONDS
 step "test-release: a fresh Debian $release root in $root (debootstrap from $archive)"
+# Each long step runs in the background, so a signal to this script cleans up
+# at once rather than after the step.
 debootstrap --variant=minbase --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
-  > "$CACHE/debootstrap.log" 2>&1 || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
+  > "$CACHE/debootstrap.log" 2>&1 &
+child=$!
+wait "$child" || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
+child=
 detail "made in $((SECONDS - started)) s"
 
 : > "$root/etc/apt/sources.list"
@@ -110,5 +129,8 @@ git -C "$root/qonet" checkout -q --detach "$commit"
 step "test-release: ${command[*]} of $(git -C "$ROOT" log -1 --format='%h %s' | cut -c1-50) inside the $release root"
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
   TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
-  chroot "$root" /bin/bash -c 'cd /qonet && exec "$@"' bash "${command[@]}"
+  chroot "$root" /bin/bash -c 'cd /qonet && exec "$@"' bash "${command[@]}" &
+child=$!
+wait "$child"
+child=
 step "test-release: ${command[*]} passed on Debian $release in $((SECONDS - started)) s"
