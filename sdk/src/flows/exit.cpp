@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "channels/channel_libs_360.h"
+#include "channels/channel_table.h"
 #include "channels/game_engine.h"
 #include "exports/export_guard.h"
 #include "flows/exit_rules.h"
@@ -94,23 +95,20 @@ void StartLauncherWithExitCommand() {
 }
 
 void ReleaseChannel() {
-  switch (Session().sChannelID) {
-    case 1:
-    case 3:
-    case 7:
+  switch (ChannelRowFor(Session().sChannelID).release) {
+    case ChannelRelease::kStopLoginTimer:
       StopLoginTimer();
       break;
-    case 2:
+    case ChannelRelease::kLaunch360Game:
       Launch360Game();
       break;
-    case 9:
+    case ChannelRelease::kReleaseGameEngine:
       ReleaseGameEngine();
       break;
-    case 4:
-    case 10:
+    case ChannelRelease::kLauncherExitCommand:
       StartLauncherWithExitCommand();
       break;
-    default:
+    case ChannelRelease::kNothing:
       break;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "channels/channel_detect.h"
+#include "channels/channel_table.h"
 #include "channels/check_fields.h"
 #include "channels/game_engine.h"
 #include "exports/export_guard.h"
@@ -50,36 +51,31 @@ std::string Start360PluChannel() {
 // start-up ended the initialisation (the game has its answer).
 bool BuildChannelData(ChannelID channel, const std::string& launchText) {
   SdkSession& session = Session();
-  switch (channel) {
-    case QQGameChannelID:
-    case Game360ChannelID:
+  switch (ChannelRowFor(channel).start) {
+    case ChannelStart::kHallExtraInfo:
       session.sChannelData = parseExtraInfo(launchText);
       break;
-    case XLChannelID:
+    case ChannelStart::kXunlei:
       StartXunleiChannel(launchText);
       break;
-    case ZhenGuChannelID:
+    case ChannelStart::kCheckedFields:
       if (checkFields(launchText)) session.sChannelData = launchText;
       break;
-    case LianXiangChannelID:
-    case Game360RgChannelID:
-    case SwjoyChannelID:
-    case Game45yxPcChannelID:
-    case Game9houPcChannelID:
+    case ChannelStart::kLaunchText:
       session.sChannelData = launchText;
       break;
-    case TarnoPcChannelID:
+    case ChannelStart::kTarno:
       StartTarnoPcChannel(launchText);
       break;
-    case IqiyiPcChannelID:
+    case ChannelStart::kIqiyi:
       return StartIqiyiChannel(launchText);
-    case FeihuoPcChannelID:
+    case ChannelStart::kFeihuo:
       StartFeihuoChannel(launchText);
       break;
-    case Gameku25PcChannelID:
+    case ChannelStart::kKu25ServerId:
       session.sChannelData = ChangeServerIdKey(launchText, kKu25ServerIdKey);
       break;
-    default:  // Steam, the engine channel (already built) and none: unchanged
+    case ChannelStart::kNone:  // Steam, the engine channel (already built) and none: unchanged
       break;
   }
   return true;

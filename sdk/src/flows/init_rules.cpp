@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "channels/channel_table.h"
 #include "session/log_prefix.h"
 #include "text/jwt.h"
 #include "text/json_integer.h"
@@ -11,26 +12,7 @@
 
 // ---- channel data -------------------------------------------------------------
 
-const char* UserIdKeyFor(ChannelID channel) {
-  switch (channel) {
-    case QQGameChannelID:
-      return "id";
-    case XLChannelID:
-      return "userId";
-    case ZhenGuChannelID:
-    case LianXiangChannelID:
-    case Game360RgChannelID:
-    case IqiyiPcChannelID:
-      return "user_id";
-    case FeihuoPcChannelID:
-    case Game45yxPcChannelID:
-    case Game9houPcChannelID:
-    case Gameku25PcChannelID:
-      return "uid";
-    default:
-      return nullptr;
-  }
-}
+const char* UserIdKeyFor(ChannelID channel) { return ChannelRowFor(channel).userIdKey; }
 
 std::string ChangeServerIdKey(const std::string& text, const std::string& newKey) {
   static constexpr char kKey[] = "server_id=";
@@ -41,18 +23,7 @@ std::string ChangeServerIdKey(const std::string& text, const std::string& newKey
   return text.substr(0, at) + newKey + text.substr(at + kKeyLength);
 }
 
-const char* ChannelSectionName(ChannelID channel) {
-  switch (channel) {
-    case TarnoPcChannelID:
-      return "tarno_pc";
-    case IqiyiPcChannelID:
-      return "iqiyi_pc";
-    case FeihuoPcChannelID:
-      return "feihuo_pc";
-    default:
-      return nullptr;
-  }
-}
+const char* ChannelSectionName(ChannelID channel) { return ChannelRowFor(channel).configSection; }
 
 bool ChannelConfigValues::Complete() const {
   return !channel.empty() && !gameId.empty() && !gameName.empty() && !pfGameId.empty() && !packageId.empty();

@@ -7,6 +7,7 @@
 
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_xunlei.h"
+#include "channels/channel_table.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
@@ -81,13 +82,13 @@ void Login(AnswerOnce& answer) {
 
 void onLoginSuccess(std::string /*channelData*/) {
   SdkSession& s = Session();
-  switch (s.sChannelID) {
-    case 1:
+  switch (ChannelRowFor(s.sChannelID).afterLogin) {
+    case AfterLogin::kHallLoginCheck:
       StopLoginTimer();
       s.sLastIsLoginCheck = NowTicksSince1970();
       ArmLoginTimer(kLoginCheckIntervalMs, checkIsLoginTimerProc);
       break;
-    case 2:
+    case AfterLogin::kAuthenticate360:
       if (!s.s360AuthDone) {
         const int32_t result = UserAuthentic360(FindMainWindow());
         if (result == 0 || result == 3) {
@@ -98,12 +99,12 @@ void onLoginSuccess(std::string /*channelData*/) {
         s.s360AuthDone = true;
       }
       break;
-    case 3:
+    case AfterLogin::kXunleiHeartbeat:
       StopLoginTimer();
       s.sLastIsLoginCheck = NowTicksSince1970();
       ArmLoginTimer(kXunleiHeartbeatIntervalMs, xlHeartbeatTimerProc);
       break;
-    default:
+    case AfterLogin::kNothing:
       break;
   }
 }

@@ -11,6 +11,7 @@
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
+#include "channels/channel_table.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
@@ -131,45 +132,18 @@ void ShowPayPopup(HMODULE library, const std::string& url, PopupSize size) {
   show(wideUrl.c_str(), kPayCaption, size.width, size.height);
 }
 
-void PresentPopupPay(ChannelID channel, const std::string& urlParams, PopupSize size) {
+// The popup channels differ only in their log lines and size.
+void PresentPopupPay(const ChannelRow& row, const std::string& urlParams) {
   HMODULE library = LoadPopupLibrary();
   std::string url = urlParams;
-  switch (channel) {
-    case 5:
-    case 6:
-      WriteLog("hModule  name:" + ModulePath(library));
-      WriteLog(channel == 5 ? "-----------ZhenGuChannelID---------url_params"
-                            : "-----------LianXiangChannelID---------url_params");
-      WriteLog(kUrlParamsLine + LogPrefix(url));
-      break;
-    case 8:
-    case 10:
-      WriteLog("hModule  name:" + ModulePath(library));
-      WriteLog(kUrlParamsLine + LogPrefix(url));
-      break;
-    case 9:
-      WriteLog("hModule  name:" + ModulePath(library));
-      WriteLog("-----------Game360PLUChannelID---------url_params");
-      if (Session().sIsMicroClient) {
-        url = AppendMicroClientChid(url);
-        WriteLog("Game360PLU 微端: 追加 chid=2 -> " + LogPrefix(url));
-      }
-      WriteLog(kUrlParamsLine + LogPrefix(url));
-      break;
-    case 12:
-      WriteLog("Feihuo hModule name:" + ModulePath(library));
-      WriteLog("FeihuoPcChannelID pay url_params");
-      WriteLog("FeihuoPcChannelID pay url:" + LogPrefix(url));
-      break;
-    default: {
-      const char* name = channel == 13 ? "Game45yxPcChannelID" : channel == 14 ? "Game9houPcChannelID"
-                                                                              : "Gameku25PcChannelID";
-      WriteLog(std::string(name) + " pay url_params");
-      WriteLog(std::string(name) + " pay url:" + LogPrefix(url));
-      break;
-    }
+  if (row.payModuleLabel != nullptr) WriteLog(row.payModuleLabel + ModulePath(library));
+  if (row.payBanner != nullptr) WriteLog(row.payBanner);
+  if (row.microClientChid && Session().sIsMicroClient) {
+    url = AppendMicroClientChid(url);
+    WriteLog("Game360PLU 微端: 追加 chid=2 -> " + LogPrefix(url));
   }
-  ShowPayPopup(library, url, size);
+  WriteLog(row.payUrlLabel + LogPrefix(url));
+  ShowPayPopup(library, url, row.popupSize);
 }
 
 // ---- channel 7: the 360 pay kit, then its QR-code page in the popup -------
@@ -268,7 +242,7 @@ void PresentGame360RgPay(const cJSON* params, const cJSON* data, const std::stri
 
   HMODULE library = LoadPopupLibrary();
   WriteLog(kUrlParamsLine + pageUrl);
-  ShowPayPopup(library, pageUrl, PopupSize{800, 600});
+  ShowPayPopup(library, pageUrl, ChannelRowFor(Game360RgChannelID).popupSize);
 }
 
 }  // namespace
@@ -328,33 +302,38 @@ void openPayPage(const cJSON* channelData, const cJSON* data) {
   WriteLog("--------------------------------url_params");
   WriteLog(LogPrefix(page.urlParams));
 
-  const ChannelID channel = Session().sChannelID;
-  switch (channel) {
-    case 1:
+  const ChannelRow& row = ChannelRowFor(Session().sChannelID);
+  switch (row.pay) {
+    case PayPresentation::kHall:
       PresentHallPay(page.params.get(), channelData);
       return;
-    case 2:
+    case PayPresentation::kGame360:
       PresentGame360Pay(page.urlParams);
       return;
-    case 3:
+    case PayPresentation::kXunlei:
       PresentXunleiPay(page.urlParams);
       return;
-    case 4:
+    case PayPresentation::kLogOnly:
       WriteLog(kUrlParamsLine + LogPrefix(page.urlParams));
       return;
-    case 7:
+    case PayPresentation::kGame360Rg:
       PresentGame360RgPay(page.params.get(), data, page.urlParams);
       return;
-    case 11:
+    case PayPresentation::kIqiyi:
       PresentIqiyiPay(data, GetIqiyiLoader());
       return;
-    default:
-      if (const std::optional<PopupSize> size = PayPopupSize(channel)) {
-        PresentPopupPay(channel, page.urlParams, *size);
-      }
+    case PayPresentation::kPopup:
+      PresentPopupPay(row, page.urlParams);
+      return;
+    case PayPresentation::kNone:
       return;
   }
 }
+
+// The order states the 360 pay kit reports to payStatusCallBack.
+constexpr int32_t kOrderPaid = 1;
+constexpr int32_t kOrderFailed = 2;
+constexpr int32_t kOrderQrCodeExpired = 6;
 
 void payStatusCallBack(int32_t dwTicket, int32_t iOderStatus, int32_t iPayChanel) {
   GuardExport("payStatusCallBack", [&] {
@@ -362,9 +341,9 @@ void payStatusCallBack(int32_t dwTicket, int32_t iOderStatus, int32_t iPayChanel
     WriteLog("支付状态(iOderStatus): " + std::to_string(iOderStatus));
     WriteLog("支付渠道(iPayChanel): " + std::to_string(iPayChanel));
     switch (iOderStatus) {
-      case 1: WriteLog("支付成功"); break;
-      case 2: WriteLog("支付失败"); break;
-      case 6: WriteLog("二维码失效"); break;
+      case kOrderPaid: WriteLog("支付成功"); break;
+      case kOrderFailed: WriteLog("支付失败"); break;
+      case kOrderQrCodeExpired: WriteLog("二维码失效"); break;
       default: break;
     }
   });

@@ -50,14 +50,9 @@ std::string AppendMicroClientChid(const std::string& url) {
 }
 
 std::optional<PopupSize> PayPopupSize(int32_t channelId) {
-  switch (channelId) {
-    case 5: case 6: case 7: case 8: case 9: case 10: return PopupSize{800, 600};
-    case 12: return PopupSize{680, 600};
-    case 13: return PopupSize{660, 450};
-    case 14: return PopupSize{761, 490};
-    case 15: return PopupSize{600, 460};
-    default: return std::nullopt;
-  }
+  const PopupSize size = ChannelRowFor(channelId).popupSize;
+  if (size.width == 0) return std::nullopt;
+  return size;
 }
 
 CJsonPtr BuildHallPayObject(const cJSON* params, const cJSON* channelData) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cJSON.h"
+#include "channels/channel_table.h"
 #include "text/cjson_ptr.h"
 
 // The make_order data's "ext": a string holding a JSON object with a string
@@ -26,10 +27,6 @@ std::string fenToYuan(int amount);
 // has a query already.
 std::string AppendMicroClientChid(const std::string& url);
 
-struct PopupSize {
-  int width;
-  int height;
-};
 // The pay popup's size on the popup channels (5, 6, 8, 9, 10, 12-15) and on
 // 7 (after its 360 order); nothing for the others.
 std::optional<PopupSize> PayPopupSize(int32_t channelId);

@@ -9,6 +9,7 @@
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
+#include "channels/channel_rules.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
@@ -31,9 +32,6 @@ constexpr wchar_t kReported[] = L"上报成功";
 constexpr wchar_t kReportFailed[] = L"上报失败";
 // The iQIYI library cannot be loaded: the game is told, not left waiting.
 constexpr wchar_t kIqiyiMissing[] = L"上报失败，加载SDK失败";
-
-constexpr ChannelID kXunleiChannel = 3;
-constexpr ChannelID kIqiyiChannel = 11;
 
 void XunleiSideCalls(const cJSON* sent) {
   SdkSession& s = Session();
@@ -103,12 +101,12 @@ void UploadRole(const char* argument, AnswerOnce& answer) {
   std::unique_ptr<char[]> common(GetCommonParams());
   const std::string commonText = common ? common.get() : "";
 
-  if (s.sChannelID == kXunleiChannel) {
+  if (s.sChannelID == XLChannelID) {
     const SessionWatch session;
     XunleiSideCalls(check.sent.get());  // may ask the game to quit
     if (session.Ended("QO_UPLOAD_ROLE")) return;
   }
-  if (s.sChannelID == kIqiyiChannel && !IqiyiSideCalls(check.sent.get(), answer)) return;
+  if (s.sChannelID == IqiyiPcChannelID && !IqiyiSideCalls(check.sent.get(), answer)) return;
 
   const long eventType = check.eventType;
   if (eventType >= 2 && eventType <= 4) s.sLastRoleInfo = CJsonText(check.sent.get());
