@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exports/export_guard.h"
+#include "hall/system_error.h"
 #include "log_capture.h"
 #include "platform_stub.h"
 #include "exports/msvc_string.h"
@@ -90,18 +91,21 @@ TEST(GuardExport, NoExceptionLeavesAndFailuresAreAnswered) {
   GuardExport("QO_X", [] { throw std::runtime_error("bad input"); }, [&] { ++failures; });
   GuardExport("QO_Y", [] { throw 42; }, [&] { ++failures; });
   GuardExport("QO_Z", [] {}, [&] { ++failures; });
+  // The hall dispatcher's failures name the call and the system's code.
+  GuardExport("QO_U", [] { throw SystemError("CreateWindowExW", 1400); }, [&] { ++failures; });
   // A failing failure answer is caught too.
   GuardExport("QO_W", [] { throw std::logic_error("first"); }, [] { throw std::logic_error("second"); });
-  EXPECT_EQ(failures, 2);
+  EXPECT_EQ(failures, 3);
   EXPECT_EQ(GuardExportOr<int>("QO_V", -1, []() -> int { throw std::bad_alloc(); }), -1);
   EXPECT_EQ(GuardExportOr<int>("QO_V", -1, [] { return 7; }), 7);
   const std::vector<std::string> lines = log.Lines();
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "QO_X: exception caught: bad input");
   EXPECT_EQ(lines[1], "QO_Y: exception caught: unknown exception");
-  EXPECT_EQ(lines[2], "QO_W: exception caught: first");
-  EXPECT_EQ(lines[3], "QO_W: exception caught: second");
-  EXPECT_EQ(lines[4].rfind("QO_V: exception caught: ", 0), 0u);
+  EXPECT_EQ(lines[2], "QO_U: exception caught: CreateWindowExW failed, system error 1400");
+  EXPECT_EQ(lines[3], "QO_W: exception caught: first");
+  EXPECT_EQ(lines[4], "QO_W: exception caught: second");
+  EXPECT_EQ(lines[5].rfind("QO_V: exception caught: ", 0), 0u);
 }
 
 // The game's arguments can be as long as it likes: each line that shows one

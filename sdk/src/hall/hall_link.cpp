@@ -138,8 +138,6 @@ void startHallWebSocket(std::string openid, std::string port) {
                                              onWsBroken);
   } catch (const std::exception& error) {
     WriteLog(std::string("startHallWebSocket-----failed: ") + error.what());
-  } catch (unsigned long code) {
-    WriteLog("startHallWebSocket-----failed, error " + std::to_string(code));
   } catch (...) {
     WriteLog("startHallWebSocket-----failed");
   }

@@ -52,7 +52,9 @@ void OnIoPumpTick(HWND window) {
 }  // namespace
 
 CriticalSection::CriticalSection(DWORD spinCount) {
-  if (!InitializeCriticalSectionAndSpinCount(&section_, spinCount)) throw static_cast<unsigned long>(GetLastError());
+  if (!InitializeCriticalSectionAndSpinCount(&section_, spinCount)) {
+    throw SystemError("InitializeCriticalSectionAndSpinCount", GetLastError());
+  }
 }
 
 CriticalSection::~CriticalSection() { DeleteCriticalSection(&section_); }
@@ -89,11 +91,11 @@ MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = module;
     windowClass.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&windowClass) == 0) throw static_cast<unsigned long>(GetLastError());
+    if (RegisterClassExW(&windowClass) == 0) throw SystemError("RegisterClassExW", GetLastError());
   }
   // Never shown, so never taken for the game's main window.
   HWND window = CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr);
-  if (window == nullptr) throw static_cast<unsigned long>(GetLastError());
+  if (window == nullptr) throw SystemError("CreateWindowExW", GetLastError());
   CriticalSection::Guard guard(s_lock);
   s_threads[owner_] = ThreadWindow{1, static_cast<int32_t>(reinterpret_cast<intptr_t>(window))};
 }
@@ -185,7 +187,7 @@ void MsgDispatcher::StartThread(std::function<void()> body) {
   if (handle == 0) {
     const DWORD error = GetLastError();
     if (pinned != nullptr) FreeLibrary(pinned);
-    throw static_cast<unsigned long>(error);
+    throw SystemError("_beginthreadex", error);
   }
   {
     CriticalSection::Guard guard(s_lock);

@@ -11,12 +11,14 @@
 #include <map>
 #include <vector>
 
+#include "hall/system_error.h"
+
 namespace rvk {
 
 // One Win32 critical section; Guard enters it for a scope.
 class CriticalSection {
  public:
-  explicit CriticalSection(DWORD spinCount);  // throws the error code (unsigned long)
+  explicit CriticalSection(DWORD spinCount);  // throws SystemError
   virtual ~CriticalSection();
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
@@ -62,7 +64,7 @@ class MsgDispatcher {
   // no other posted message); false (task dropped) when it could not be posted.
   bool PostTask(const std::function<void()>& task, UINT delayMs = 0);
 
-  // Starts a worker thread running body. Throws the error code (unsigned long).
+  // Starts a worker thread running body. Throws SystemError.
   void StartThread(std::function<void()> body);
 
   // Waits for the worker threads to end (never terminates one: their loops
