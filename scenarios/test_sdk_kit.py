@@ -116,7 +116,9 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     assert archived.read_bytes() == cloned.read_bytes()
     with zipfile.ZipFile(archived) as archive:
         stamp = int(git("log", "-1", "--format=%ct"))
-        assert {info.date_time for info in archive.infolist()} == {time.gmtime(stamp)[:6]}
+        # A zip entry's time counts seconds in twos.
+        year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
+        assert {info.date_time for info in archive.infolist()} == {(year, month, day, hour, minute, second - second % 2)}
     # Only what ships was built: no test program, fuzz target or googletest.
     built = [p.name for p in (tmp_path / "build").rglob("*") if p.is_file()]
     assert not [name for name in built if re.search(r"(_tests?|gtest|gmock|_fuzz)\w*\.(exe|a)$", name)]
