@@ -103,7 +103,8 @@ started=$SECONDS
 step "test-release: a fresh Debian $release root in $root (debootstrap from $archive)"
 # Each long step runs in the background, so a signal to this script cleans up
 # at once rather than after the step.
-debootstrap --variant=minbase --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
+# git: whoever runs the README's commands has cloned the project with it.
+debootstrap --variant=minbase --include=git --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
   > "$CACHE/debootstrap.log" 2>&1 &
 child=$!
 wait "$child" || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
