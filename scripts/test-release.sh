@@ -61,6 +61,9 @@ process_tree() { # a process and all its descendants
 cleanup() {
   local status=$? pids
   trap - EXIT INT TERM
+  # Every step below must run, whatever one of them returns (find over /proc
+  # fails when a process ends under it, and pipefail would then end us here).
+  set +e
   if [ -n "$child" ]; then   # it and every process under it
     pids=$(process_tree "$child")
     # shellcheck disable=SC2086  # a list of process ids
