@@ -9,6 +9,8 @@ its lines going to a file the test reads.
 import subprocess
 import time
 
+from server_process import end_process
+
 
 class SandboxProcess:
     def __init__(self, program, folder, *args):
@@ -38,11 +40,5 @@ class SandboxProcess:
         return [line.split(" ", 1)[1] for line in self.lines()[2:]]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.process.stderr.close()

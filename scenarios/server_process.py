@@ -6,6 +6,17 @@ once it listens; `address` holds that line.
 import subprocess
 
 
+def end_process(process):
+    """Asks a server process to end, then ends it if it has not within 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class ServerProcess:
     def __init__(self, args, name):
         self.process = subprocess.Popen(["/usr/bin/python3", *map(str, args)],
@@ -15,12 +26,6 @@ class ServerProcess:
             raise RuntimeError(f"{name} did not start: " + self.process.stderr.read())
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.process.stdout.close()
         self.process.stderr.close()

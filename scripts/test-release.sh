@@ -61,6 +61,9 @@ process_tree() { # a process and all its descendants
 cleanup() {
   local status=$? pids
   trap - EXIT INT TERM
+  # Every step below must run, whatever one of them returns (find over /proc
+  # fails when a process ends under it, and pipefail would then end us here).
+  set +e
   if [ -n "$child" ]; then   # it and every process under it
     pids=$(process_tree "$child")
     # shellcheck disable=SC2086  # a list of process ids
@@ -103,7 +106,8 @@ started=$SECONDS
 step "test-release: a fresh Debian $release root in $root (debootstrap from $archive)"
 # Each long step runs in the background, so a signal to this script cleans up
 # at once rather than after the step.
-debootstrap --variant=minbase --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
+# git: whoever runs the README's commands has cloned the project with it.
+debootstrap --variant=minbase --include=git --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
   > "$CACHE/debootstrap.log" 2>&1 &
 child=$!
 wait "$child" || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }

@@ -14,6 +14,7 @@
 #include "platform_probe.h"
 #include "qonet.h"
 #include "session/config_file.h"
+#include "session/system_helpers.h"
 #include "text/utf8.h"
 
 namespace {
@@ -28,25 +29,13 @@ HttpSettings TransportSettings(const FolderFacts& facts, const CheckOptions& opt
   return settings;
 }
 
-// The folder as a full path: Windows' profile reader takes a relative file
-// name from the Windows folder, not from the current directory.
-std::wstring FullFolder(const std::wstring& folder) {
-  const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return folder;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return folder;
-  full.resize(length);
-  return full;
-}
-
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int Run(const CheckOptions& options) {
-  const std::wstring folder = options.folder.empty() ? CurrentFolder() : FullFolder(options.folder);
+  const std::wstring folder = options.folder.empty() ? CurrentFolder() : FullPath(options.folder);
   if (!IsFolder(folder)) {
     WriteOut("qonet-check: there is no folder " + WStringToUtf8(folder) + "\n");
     return 2;

@@ -6,6 +6,7 @@
 
 #include "base/unique_any.h"
 #include "session/plain_ini.h"
+#include "session/system_helpers.h"
 
 struct ConfigFileRead {
   std::wstring path;     // full path: which file this is
@@ -25,16 +26,6 @@ std::vector<std::unique_ptr<FileRead>>* gScopeReads = nullptr;
 std::atomic<size_t> gReads{0};
 
 bool InScope() { return gScopeThread.load() == GetCurrentThreadId(); }
-
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
-}
 
 FileRead ReadFileOnce(const std::wstring& path) {
   FileRead file;

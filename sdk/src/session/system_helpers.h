@@ -16,6 +16,10 @@ HWND FindMainWindow();
 BOOL CALLBACK FindMainWindowProc(HWND window, LPARAM context);
 
 bool FileExistsW(std::wstring path);   // a folder counts as existing
+
+// The path made full (Windows' profile reader takes a relative file name from
+// the Windows folder, not the current one); the path as given when it fails.
+std::wstring FullPath(const std::wstring& path);
 bool IsRegularFileA(const char* path); // ANSI path; folders do not count
 
 // MessageBoxW with no owner, caption "错误", information icon; blocks.
