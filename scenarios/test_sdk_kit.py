@@ -8,6 +8,7 @@ README shows as it is."""
 import hashlib
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -160,17 +161,27 @@ def test_the_zip_is_the_same_bytes_each_time(tmp_path):
         assert len({info.date_time for info in archive.infolist()}) == 1
 
 
+def short_imports(library):
+    """(machine, dll, symbol, kind) of each short import in an import library:
+    the 20-byte header (signatures 0 and 0xFFFF, version 0, machine, time,
+    size, hint, kind) and then the symbol and the dll, each ended by NUL.
+    Read here, not from a tool's text, which differs between LLVM versions."""
+    data = library.read_bytes()
+    found = []
+    for header in re.finditer(rb"\x00\x00\xff\xff\x00\x00", data):
+        _, _, _, machine, _, size, _, kind = struct.unpack_from("<HHHHIIHH", data, header.start())
+        symbol, dll = data[header.start() + 20:header.start() + 20 + size].split(b"\x00")[:2]
+        found.append((machine, dll.decode("ascii"), symbol.decode("ascii"), kind))
+    return found
+
+
 def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
     exports = check_pe.read_pe(str(KIT / "bin/x64/libQoNet.dll"))["exports"]
-    out = subprocess.run([f"llvm-readobj-{LLVM}", KIT / "lib/x64/libQoNet.lib"], check=True, capture_output=True,
-                         text=True).stdout
-    members = re.findall(r"File: (\S+)\nFormat: COFF-import-file\nType: code\nName type: name\n"
-                         r"Symbol: __imp_(\S+)\nSymbol: (\S+)\n", out)
-    assert {m[0] for m in members} == {"libQoNet.dll"}
-    assert sorted(m[1] for m in members) == sorted(exports) == sorted(m[2] for m in members)
-    # Each short import header (signature 0, 0xFFFF, version 0) names the x64 machine.
-    machines = re.findall(rb"\x00\x00\xff\xff\x00\x00(..)", (KIT / "lib/x64/libQoNet.lib").read_bytes(), re.S)
-    assert machines == [b"\x64\x86"] * len(exports)
+    imports = short_imports(KIT / "lib/x64/libQoNet.lib")
+    # Each names the x64 machine and libQoNet.dll, and imports code by name
+    # (kind: type 0, code; name type 1, the name as it stands).
+    assert {(machine, dll, kind) for machine, dll, _, kind in imports} == {(0x8664, "libQoNet.dll", 1 << 2)}
+    assert sorted(symbol for _, _, symbol, _ in imports) == sorted(exports)
 
 
 def test_one_version_in_the_header_the_kit_and_every_binary():
