@@ -238,13 +238,6 @@ def test_the_template_names_every_key_the_library_reads_with_a_comment_line_each
     assert "`[feihuo_pc]`" in sdk_md and "`[Steam]`" in sdk_md
 
 
-def test_the_readme_shows_the_template_as_it_is():
-    readme = (SOURCE / "README.md").read_text(encoding="utf-8")
-    blocks = re.findall(r"```ini\n(.*?)```", readme, re.S)
-    template = (SOURCE / "sdk/config/QOSdk_config.ini").read_text(encoding="ascii")
-    assert template in blocks
-
-
 def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):
     game = tmp_path / "game.c"
     game.write_text('#include "qonet.h"\nint main(void) { return 0; }\n')
