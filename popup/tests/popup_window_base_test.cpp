@@ -120,25 +120,60 @@ TEST_F(PopupWindowBaseTest, RemovesItsTaskbarButton) {
   EXPECT_EQ(taskbar.calls, expected);
 }
 
+// The popup's part in a drag: whether the system's move loop was running when
+// the popup was destroyed. The game's close comes as the loop starts.
+struct DragWatch {
+  HWND popup = nullptr;
+  bool entered = false;
+  bool inMoveLoop = false;
+  bool destroyedInMoveLoop = false;
+};
+DragWatch gDrag;
+
+LRESULT CALLBACK WatchDrag(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->hwnd == gDrag.popup) {
+    switch (sent->message) {
+      case WM_ENTERSIZEMOVE:
+        gDrag.entered = gDrag.inMoveLoop = true;
+        popup::CloseAllPopups();  // posted: the loop itself dispatches it
+        break;
+      case WM_EXITSIZEMOVE:
+        gDrag.inMoveLoop = false;
+        break;
+      case WM_DESTROY:
+        gDrag.destroyedInMoveLoop = gDrag.inMoveLoop;
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(PopupWindowBaseTest, ClosedDuringItsCaptionDragThePopupAnswersZero) {
   // The player drags the caption (the system's move loop runs inside the
   // popup's own WM_SYSCOMMAND) when the game closes every popup.
-  bool dragged = false;
-  ModalSteps::After(30, [&] {
-    const HWND popup = OnlyPopup();
-    ASSERT_NE(popup, nullptr);
-    ModalSteps::When([popup] { return GetCapture() == popup; }, [&, popup] {
-      dragged = true;
-      popup::CloseAllPopups();
-      // The button released once the popup is gone ends the move loop.
-      ModalSteps::When([popup] { return !IsWindow(popup); },
-                       [] { PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0); });
-    });
-    SendMessageW(popup, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  gDrag = {};
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchDrag, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  ModalSteps::After(30, [] {
+    gDrag.popup = OnlyPopup();
+    ASSERT_NE(gDrag.popup, nullptr);
+    // With the button up, Wine 10 ends the loop after its first dispatched
+    // message; Wine 8 runs it on, even once the window is gone, until a key.
+    ModalSteps::When([] { return !IsWindow(gDrag.popup); },
+                     [] { PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0); });
+    SendMessageW(gDrag.popup, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
   });
   EXPECT_EQ(popup::ShowPopupWindow(kPage, nullptr, 0, 0), 0u);
-  EXPECT_TRUE(dragged);
+  UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(gDrag.entered);
+  EXPECT_TRUE(gDrag.destroyedInMoveLoop);
   EXPECT_TRUE(ThreadWindows(kPopupClass).empty());
+  // The key for a loop that had already ended must not reach the next popup.
+  ModalSteps::CancelAll();
+  MSG stray;
+  while (PeekMessageW(&stray, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+  }
 }
 
 }  // namespace
