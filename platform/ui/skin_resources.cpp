@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 
+#include "base/text_convert.h"
 #include "base/unique_any.h"
 #include "zip_archive.h"
 
@@ -28,14 +29,6 @@ struct Resources {
 Resources& State() {
   static Resources resources;
   return resources;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-  return out;
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
@@ -126,7 +119,7 @@ std::optional<std::string> ReadSkinFile(const std::wstring& name) {
     folder = State().resourcePath;
   }
   if (zip) {
-    ZipEntryData entry = zip->archive->Read(ToUtf8(name));
+    ZipEntryData entry = zip->archive->Read(base::WideToUtf8(name));
     if (!entry) return std::nullopt;
     return std::move(entry.bytes);
   }
