@@ -122,7 +122,7 @@ void Logger::write(unsigned level, const char* sourceFile, int line, const char*
   if (!initialised_) return;
   const std::string text =
       RedactForLog(FormatLogLine(environment_.now(), sourceFile, line, function, message));
-  std::lock_guard<std::mutex> hold(lock_);
+  const auto hold = lock_.lock_exclusive();
   if ((sinkFlags_ & kFile) && level <= fileLevel_ && stream_) {
     std::fputs(text.c_str(), stream_);
     std::fputc('\n', stream_);
