@@ -24,7 +24,6 @@
 #include "platform_api/api_client.h"
 #include "platform_api/http_transport.h"
 #include "qonet.h"
-#include "text/text_convert.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
+#include "base/text_convert.h"
 #include "core/cmd_param.h"
-#include "core/code_page.h"
 #include "core/exit_notice.h"
 #include "core/game_identity.h"
 #include "core/known_folders.h"
@@ -41,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
   g_hInstance = hInstance;
 
   const std::wstring logFolder = PrepareLogFolder();
-  LoggerDirectory() = UnicodeToMultiByte(CP_ACP, logFolder);
+  LoggerDirectory() = base::WideToCodePage(CP_ACP, logFolder.c_str());
   LOG_LINE(2, kUnit, kFunction, L"Logger::initializePathDir:" << logFolder);
 
   const std::wstring title = GameTitle();

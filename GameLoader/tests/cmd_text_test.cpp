@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include "base/text_convert.h"
 #include "core/cmd_param.h"
-#include "core/code_page.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST(CmdText, GbkValueRoundTripsThroughTheCommandText) {
 
   // Read back the way the launcher's readers do: ANSI text through jsoncpp.
   Json::Value root;
-  ASSERT_TRUE(Json::Reader().parse(UnicodeToMultiByte(CP_ACP, text), root));
-  EXPECT_EQ(AnsiToUnicode(root["instGamePath"].asString()), path);
+  ASSERT_TRUE(Json::Reader().parse(base::WideToCodePage(CP_ACP, text.c_str()), root));
+  EXPECT_EQ(base::CodePageToWide(CP_ACP, root["instGamePath"].asCString()), path);
 }
 
 TEST(CmdText, AddCmdParamToJsonTakesTheFirstOccurrence) {

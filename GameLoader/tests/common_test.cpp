@@ -5,36 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/code_page.h"
 #include "core/known_folders.h"
 #include "core/shortcut.h"
 #include "test_folder.h"
 #include "core/text_replace.h"
 
 namespace {
-
-TEST(CodePage, RoundTripsGbk) {
-  if (GetACP() != 936) GTEST_SKIP() << "needs the GBK code page";
-  EXPECT_EQ(UnicodeToMultiByte(CP_ACP, L"中文"), "\xD6\xD0\xCE\xC4");
-  EXPECT_EQ(AnsiToUnicode("\xD6\xD0\xCE\xC4"), L"中文");
-  EXPECT_EQ(UnicodeToMultiByte(CP_UTF8, L"中"), "\xE4\xB8\xAD");
-  EXPECT_EQ(Utf8ToUnicode("\xE4\xB8\xAD"), L"中");
-}
-
-TEST(CodePage, EmptyAndLongTexts) {
-  EXPECT_EQ(AnsiToUnicode(""), L"");
-  EXPECT_EQ(UnicodeToMultiByte(CP_ACP, L""), "");
-  // Past the 260-unit stack buffer, and right at its edge.
-  for (size_t length : {259u, 260u, 300u, 5000u}) {
-    const std::string text(length, 'a');
-    EXPECT_EQ(AnsiToUnicode(text), std::wstring(length, L'a'));
-    EXPECT_EQ(UnicodeToMultiByte(CP_ACP, std::wstring(length, L'b')), std::string(length, 'b'));
-  }
-}
-
-TEST(CodePage, MissingCharactersBecomeTheDefaultCharacter) {
-  EXPECT_EQ(UnicodeToMultiByte(1252, L"a\u4E2Db"), "a?b");
-}
 
 TEST(ReplaceAll, Cases) {
   struct Case {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/cmd_param.h"
-#include "core/code_page.h"
 #include "core/settings_file.h"
 #include "page/cmd_members.h"
 #include "page/page_address.h"

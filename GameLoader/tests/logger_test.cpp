@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "core/code_page.h"
+#include "base/text_convert.h"
 #include "test_folder.h"
 
 namespace {
 
 constexpr char kModule[] = "mirn_main.exe";
 
-std::string Narrow(const std::wstring& text) { return UnicodeToMultiByte(CP_ACP, text); }
+std::string Narrow(const std::wstring& text) { return base::WideToCodePage(CP_ACP, text.c_str()); }
 
 // An environment with a fixed clock and no fallbacks unless a test adds them.
 struct FakeSystem {

@@ -1,5 +1,6 @@
 #include "test_folder.h"
 
+#include "base/text_convert.h"
 #include "core/logger.h"
 
 #include <atomic>
@@ -55,10 +56,7 @@ namespace {
 const bool g_logToTemp = [] {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  std::string ansi(MAX_PATH * 2, '\0');
-  const int length = WideCharToMultiByte(CP_ACP, 0, temp, -1, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
-  ansi.resize(length > 0 ? length - 1 : 0);
-  LoggerDirectory() = ansi;
+  LoggerDirectory() = base::WideToCodePage(CP_ACP, temp);
   return true;
 }();
 }  // namespace

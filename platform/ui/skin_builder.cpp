@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "base/text_convert.h"
 #include "button.h"
 #include "container.h"
 #include "label.h"
@@ -13,15 +14,8 @@
 namespace ui {
 namespace {
 
-std::wstring Widen(const char* text) {
-  if (!text || !*text) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 1) return {};
-  std::wstring out(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), length);
-  out.resize(static_cast<size_t>(length - 1));
-  return out;
-}
+// TinyXML's names and values: UTF-8 C strings, null when absent.
+std::wstring Widen(const char* text) { return text ? base::Utf8ToWide(text) : std::wstring(); }
 
 void AddFont(const TiXmlElement& element, ControlHost& host) {
   FontSpec spec;

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 
+#include "base/srw_lock.h"
+#include "base/text_convert.h"
 #include "base/unique_any.h"
 #include "zip_archive.h"
 
@@ -17,7 +18,7 @@ struct SkinZip {
 };
 
 struct Resources {
-  std::mutex lock;
+  base::SrwLock lock;
   HINSTANCE instance = nullptr;
   HMODULE resourceModule = nullptr;
   std::wstring resourcePath;
@@ -28,14 +29,6 @@ struct Resources {
 Resources& State() {
   static Resources resources;
   return resources;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-  return out;
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
@@ -57,23 +50,23 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
 }  // namespace
 
 void SetInstance(HINSTANCE instance) {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_exclusive();
   State().instance = instance;
 }
 
 HINSTANCE GetInstance() {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_shared();
   return State().instance ? State().instance : GetModuleHandleW(nullptr);
 }
 
 void SetResourceModule(HMODULE module) {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_exclusive();
   State().resourceModule = module;
 }
 
 HMODULE GetResourceModule() {
   {
-    std::lock_guard guard(State().lock);
+    const auto guard = State().lock.lock_shared();
     if (State().resourceModule) return State().resourceModule;
   }
   return GetInstance();
@@ -81,7 +74,7 @@ HMODULE GetResourceModule() {
 
 bool SetSkinZip(const void* bytes, size_t size) {
   if (!bytes || size == 0) return false;
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_exclusive();
   if (State().zip) return true;
   auto zip = std::make_unique<SkinZip>();
   zip->bytes.assign(static_cast<const char*>(bytes), size);
@@ -93,17 +86,17 @@ bool SetSkinZip(const void* bytes, size_t size) {
 }
 
 bool HasSkinZip() {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_shared();
   return State().zip != nullptr;
 }
 
 void SetResourcePath(std::wstring folder) {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_exclusive();
   State().resourcePath = std::move(folder);
 }
 
 std::wstring GetResourcePath() {
-  std::lock_guard guard(State().lock);
+  const auto guard = State().lock.lock_shared();
   return State().resourcePath;
 }
 
@@ -121,12 +114,12 @@ std::optional<std::string> ReadSkinFile(const std::wstring& name) {
   const SkinZip* zip;
   std::wstring folder;
   {
-    std::lock_guard guard(State().lock);
+    const auto guard = State().lock.lock_shared();
     zip = State().zip;
     folder = State().resourcePath;
   }
   if (zip) {
-    ZipEntryData entry = zip->archive->Read(ToUtf8(name));
+    ZipEntryData entry = zip->archive->Read(base::WideToUtf8(name));
     if (!entry) return std::nullopt;
     return std::move(entry.bytes);
   }

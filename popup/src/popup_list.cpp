@@ -1,8 +1,9 @@
 #include "popup_list.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
+
+#include "base/srw_lock.h"
 
 namespace popup {
 namespace {
@@ -13,10 +14,8 @@ struct Entry {
   bool closeAsked;  // before the window existed
 };
 
-std::mutex& ListLock() {
-  static std::mutex lock;
-  return lock;
-}
+// A system lock: nothing for the library's unload to end (base/srw_lock.h).
+constinit base::SrwLock gListLock;
 
 std::vector<Entry>& List() {
   static std::vector<Entry> list;
@@ -26,12 +25,12 @@ std::vector<Entry>& List() {
 }  // namespace
 
 void AddPopup(const CDemoWnd* popup) {
-  std::lock_guard guard(ListLock());
+  const auto guard = gListLock.lock_exclusive();
   List().push_back({popup, nullptr, false});
 }
 
 void SetPopupWindow(const CDemoWnd* popup, HWND window) {
-  std::lock_guard guard(ListLock());
+  const auto guard = gListLock.lock_exclusive();
   for (Entry& entry : List()) {
     if (entry.popup != popup) continue;
     entry.window = window;
@@ -40,12 +39,12 @@ void SetPopupWindow(const CDemoWnd* popup, HWND window) {
 }
 
 void RemovePopup(const CDemoWnd* popup) {
-  std::lock_guard guard(ListLock());
+  const auto guard = gListLock.lock_exclusive();
   std::erase_if(List(), [popup](const Entry& entry) { return entry.popup == popup; });
 }
 
 void CloseAllPopups() {
-  std::lock_guard guard(ListLock());
+  const auto guard = gListLock.lock_exclusive();
   // Entries stay: a popup still being created must get this close once its
   // window exists, and only its own call knows when the window is gone.
   for (Entry& entry : List()) {
@@ -58,7 +57,7 @@ void CloseAllPopups() {
 }
 
 std::size_t PopupCount() {
-  std::lock_guard guard(ListLock());
+  const auto guard = gListLock.lock_shared();
   return List().size();
 }
 

@@ -1,4 +1,4 @@
-// The process-wide list of open popups, guarded by one mutex. Each entry knows
+// The process-wide list of open popups, guarded by one lock. Each entry knows
 // its popup's window once that exists. Closing all popups posts WM_CLOSE (0)
 // to the listed windows; a popup listed before its window exists keeps the
 // request and gets it as soon as its window is recorded. An entry leaves the

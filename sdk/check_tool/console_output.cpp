@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "text/text_convert.h"
+#include "base/text_convert.h"
 
 void WriteOut(const std::string& utf8) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode)) {
-    const std::wstring wide = Utf8ToWide(utf8);
+    const std::wstring wide = base::Utf8ToWide(utf8);
     DWORD written = 0;
     WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "config_checks.h"
 #include "flows/init_rules.h"
@@ -12,8 +13,6 @@
 #include "session/config_file.h"
 #include "session/config_reads.h"
 #include "session/system_helpers.h"
-#include "text/text_convert.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -52,8 +51,8 @@ bool HasKey(const std::wstring& file, const std::wstring& section, const std::ws
 // channel section from the file beside the game with the section reader's
 // buffer.
 std::optional<std::string> ReadValue(const std::wstring& folder, const std::wstring& file, const NeededKey& needed) {
-  const std::wstring section = AnsiToWide(needed.section);
-  const std::wstring key = AnsiToWide(needed.key);
+  const std::wstring section = base::CodePageToWide(CP_ACP, needed.section);
+  const std::wstring key = base::CodePageToWide(CP_ACP, needed.key);
   if (std::string(needed.section) == "setting") {
     bool present = false;
     for (const std::wstring& settings : SettingFiles(folder, folder)) present = present || HasKey(settings, section, key);
@@ -63,7 +62,7 @@ std::optional<std::string> ReadValue(const std::wstring& folder, const std::wstr
   if (!HasKey(file, section, key)) return std::nullopt;
   wchar_t buffer[kIniValueBuffer] = {};
   const DWORD length = ReadConfigValue(file, section.c_str(), key.c_str(), buffer, kIniValueBuffer);
-  return WStringToUtf8(std::wstring(buffer, length));
+  return base::WideToUtf8(std::wstring(buffer, length));
 }
 
 }  // namespace
@@ -71,24 +70,24 @@ std::optional<std::string> ReadValue(const std::wstring& folder, const std::wstr
 FolderFacts GatherFolderFacts(const std::wstring& givenFolder) {
   std::wstring folder = givenFolder;
   if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  const std::string folderA = WideToAnsi(folder);
+  const std::string folderA = base::WideToCodePage(CP_ACP, folder.c_str());
   const ConfigReadScope reads;  // as QO_INIT: each file read once
 
   FolderFacts facts;
-  facts.folder = WStringToUtf8(folder);
+  facts.folder = base::WideToUtf8(folder);
 
   // The library's folder, the game's and the current directory are all this one.
   std::vector<std::wstring> places;
   for (const std::wstring& file : SettingFiles(folder, folder)) AddOnce(places, file);
   AddOnce(places, folder + kConfigFileName);
-  for (const std::wstring& place : places) facts.configPlaces.push_back(WStringToUtf8(place));
+  for (const std::wstring& place : places) facts.configPlaces.push_back(base::WideToUtf8(place));
 
   const std::wstring detectionFile = DetectionConfigFile(folder, folderA);
   std::wstring configFile = detectionFile;
   for (const std::wstring& place : places) {
     if (configFile.empty() && FileExistsW(place)) configFile = place;
   }
-  facts.configFile = WStringToUtf8(configFile);
+  facts.configFile = base::WideToUtf8(configFile);
 
   if (const char* engine = GameEngineFileBeside(folderA)) facts.engineFile = engine;
   ChannelID channel = Game360PLUChannelID;
@@ -109,8 +108,8 @@ FolderFacts GatherFolderFacts(const std::wstring& givenFolder) {
     AddOnce(popupFiles, popupFolder + kPopupLibraryName);
   }
   for (const std::wstring& file : popupFiles) {
-    facts.popupPlaces.push_back(WStringToUtf8(file));
-    if (facts.popupFile.empty() && IsFile(file)) facts.popupFile = WStringToUtf8(file);
+    facts.popupPlaces.push_back(base::WideToUtf8(file));
+    if (facts.popupFile.empty() && IsFile(file)) facts.popupFile = base::WideToUtf8(file);
   }
   return facts;
 }

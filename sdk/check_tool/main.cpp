@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "check_options.h"
 #include "check_report.h"
 #include "console_output.h"
@@ -15,7 +16,6 @@
 #include "qonet.h"
 #include "session/config_file.h"
 #include "session/system_helpers.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool IsFolder(const std::wstring& path) {
 int Run(const CheckOptions& options) {
   const std::wstring folder = options.folder.empty() ? CurrentFolder() : FullPath(options.folder);
   if (!IsFolder(folder)) {
-    WriteOut("qonet-check: there is no folder " + WStringToUtf8(folder) + "\n");
+    WriteOut("qonet-check: there is no folder " + base::WideToUtf8(folder) + "\n");
     return 2;
   }
   const FolderFacts facts = GatherFolderFacts(folder);

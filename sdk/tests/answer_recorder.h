@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_convert.h"
 #include "platform_stub.h"
 #include "qonet.h"
-#include "text/utf8.h"
 
 struct GameAnswer {
   std::string type;
@@ -36,8 +36,8 @@ inline InsideCall& PendingInsideCall() {
 inline void CallInsideNextAnswer(const std::string& type, void (*call)()) { PendingInsideCall() = {type, call}; }
 
 inline void RecordGameAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data, const wchar_t*) {
-  RecordedAnswers().push_back({WStringToUtf8(type), code, WStringToUtf8(msg), WStringToUtf8(data)});
-  TestTimeline().push_back("answer " + WStringToUtf8(type) + " " + std::to_string(code));
+  RecordedAnswers().push_back({base::WideToUtf8(type), code, base::WideToUtf8(msg), base::WideToUtf8(data)});
+  TestTimeline().push_back("answer " + base::WideToUtf8(type) + " " + std::to_string(code));
   InsideCall& pending = PendingInsideCall();
   if (pending.call != nullptr && pending.type == RecordedAnswers().back().type) {
     void (*call)() = pending.call;

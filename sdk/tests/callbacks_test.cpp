@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text_convert.h"
 #include "log_capture.h"
 #include "qonet.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(Delivering, LongDataArrivesWhole) {
   EXPECT_EQ(gDeliveries[0].data, data);
   EXPECT_EQ(gDeliveries[1].data, data);
   const std::vector<std::string> lines = log.Lines();
-  const std::string data8 = WStringToUtf8(data);
+  const std::string data8 = base::WideToUtf8(data);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "loginCallBack data:回调给游戏data----" + LogPrefix(data8)), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "initCallBack data:回调给游戏data----" + LogPrefix(data8)), lines.end());
   for (const std::string& line : lines) EXPECT_LT(line.size(), 2200u);

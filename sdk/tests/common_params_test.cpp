@@ -74,7 +74,7 @@ TEST_F(CommonParamsTest, GetCommonParamsGathersTheLiveFacts) {
   std::unique_ptr<char[]> text(GetCommonParams());
   ASSERT_TRUE(text);
   const std::string fields = "os=5&version=&game_version=&os_version=&platform_version=Windows10&utma=" +
-                             Md5Hex(GetMachineGuid().c_str()) + "&model=" + WStringToUtf8(GetComputerNameString());
+                             Md5Hex(GetMachineGuid().c_str()) + "&model=" + base::WideToUtf8(GetComputerNameString());
   EXPECT_EQ(std::string(text.get()), fields + "&");
   EXPECT_EQ(GetCommonParamsCache(), fields + "&game_name=");
   EXPECT_EQ(log.Lines().back(), "result--------:" + fields);

@@ -5,18 +5,18 @@
 
 #include <regex>
 
+#include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "channels/game_engine.h"
 #include "session/session.h"
 #include "test_support.h"
-#include "text/text_convert.h"
 
 namespace {
 // The log lies beside the test program; each test starts and ends without it.
 class DebugLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = Utf8ToWide(GetLogFilePath());
+    path_ = base::Utf8ToWide(GetLogFilePath());
     DeleteFileW(path_.c_str());
     Session().sDebugEnabled = true;
   }

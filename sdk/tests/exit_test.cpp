@@ -148,7 +148,7 @@ TEST_F(ExitTest, GameNamesThatAreNotPlainFileNamesAreRefused) {
   } cases[] = {{L"mirn", true},     {L"my game", true}, {L"游戏", true},  {L"a.b", true},   {L"", false},
                {L"..\\x", false},   {L"..", false},     {L"a\\b", false}, {L"a/b", false},  {L"c:x", false},
                {L"a\tb", false},    {L"a\nb", false},   {L"x..y", false}};
-  for (const auto& c : cases) EXPECT_EQ(IsPlainGameName(c.name), c.plain) << WStringToUtf8(c.name);
+  for (const auto& c : cases) EXPECT_EQ(IsPlainGameName(c.name), c.plain) << base::WideToUtf8(c.name);
   EXPECT_EQ(std::wstring(kExitCommandParameter), L"{\\\"type\\\":1}");
   EXPECT_EQ(std::wstring(kExitCommandParameter).size(), 12u);
 }

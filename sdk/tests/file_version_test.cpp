@@ -44,7 +44,7 @@ TEST(ReadShortFileVersion, ReadsAnyFileNameAndWarnsUnlessLibQoNet) {
     LogCapture log;
     EXPECT_EQ(ReadShortFileVersion(renamed), "2.3.4");
     const auto lines = log.Lines();
-    EXPECT_TRUE(Has(lines, "Actual Module Path: " + WStringToUtf8(renamed)));
+    EXPECT_TRUE(Has(lines, "Actual Module Path: " + base::WideToUtf8(renamed)));
     EXPECT_FALSE(Has(lines, "ERROR: This should be libQoNet.dll!"));
   }
   // Letter case counts.

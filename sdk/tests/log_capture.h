@@ -7,14 +7,14 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "session/debug_log.h"
 #include "session/session.h"
 #include "test_support.h"
-#include "text/text_convert.h"
 
 class LogCapture {
  public:
-  LogCapture() : path_(Utf8ToWide(GetLogFilePath())) {
+  LogCapture() : path_(base::Utf8ToWide(GetLogFilePath())) {
     DeleteFileW(path_.c_str());
     Session().sDebugEnabled = true;
   }

@@ -258,7 +258,7 @@ TEST_F(LoginTest, The360RealNameCheckRunsOncePerProcess) {
   ASSERT_NE(launcher.get(), nullptr);
   Session().sChannelID = 2;
   for (const wchar_t* result : {L"3", L"0"}) {
-    SCOPED_TRACE(WStringToUtf8(result));
+    SCOPED_TRACE(base::WideToUtf8(result));
     ScopedEnv env(L"FAKE_QH_USERAUTHENTIC", result);
     Session().s360AuthDone = false;
     StartRecordingAnswers();

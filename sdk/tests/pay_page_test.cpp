@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/text_convert.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "fake_channels.h"
@@ -21,7 +22,6 @@
 #include "pay_test_support.h"
 #include "platform_api/url_encode.h"
 #include "text/query_json.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ TEST_F(PayPageTest, ALongHallCommandIsPassedOnWholeAndLoggedWithTheKeyHidden) {
   const std::string command = HallCommand(url, "OKEY");
   EXPECT_GT(command.size(), 1024u);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(WStringToUtf8(opened[0]), command);
+  EXPECT_EQ(base::WideToUtf8(opened[0]), command);
   EXPECT_EQ(Steps(), std::vector<std::string>{"70"});
 
   std::vector<std::string> own;
@@ -270,7 +270,7 @@ TEST_F(PayPageTest, HallPayObjectLeavesOutWhatTheAnswerLacks) {
   Present(R"({"ext":"{\"url_params\":\"U\"}"})", "port=9000");
   SetHallCommandOpenerForTest(nullptr);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_THAT(WStringToUtf8(opened[0]), ::testing::EndsWith("/midaspay/?param=" +
+  EXPECT_THAT(base::WideToUtf8(opened[0]), ::testing::EndsWith("/midaspay/?param=" +
                                                             std::string("%7B%22action%22%3A%22buy%22%2C%22goodstokenurl%22%3A%22U%22%7D")));
 }
 

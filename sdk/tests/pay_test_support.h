@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "answer_recorder.h"
+#include "base/text_convert.h"
 #include "platform_stub.h"
 #include "session/session.h"
-#include "text/utf8.h"
 
-inline GameAnswer PayAnswerOf(int code, const std::wstring& msg) { return {"QO_PAY", code, WStringToUtf8(msg), ""}; }
+inline GameAnswer PayAnswerOf(int code, const std::wstring& msg) { return {"QO_PAY", code, base::WideToUtf8(msg), ""}; }
 
 class PayTestBase : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.h"
+#include "base/text_convert.h"
 #include "text/cjson_ptr.h"
 
 namespace {
@@ -34,10 +34,10 @@ TEST(IsFieldEmpty, EmptyStringsAndZeroNumbersOnly) {
 
 TEST(CheckRoleParams, NamesTheFirstMissingMemberInOrder) {
   CJsonPtr empty(cJSON_Parse("{}"));
-  EXPECT_EQ(WStringToUtf8(checkRoleParams(empty.get())), "调用QO_UPLOAD_ROLE()缺少必须参数:server_id");
+  EXPECT_EQ(base::WideToUtf8(checkRoleParams(empty.get())), "调用QO_UPLOAD_ROLE()缺少必须参数:server_id");
   for (const char* name : {"server_name", "guild_id", "balance", "event_type"}) {
     CJsonPtr role(cJSON_Parse(With(name, "<absent>").c_str()));
-    EXPECT_EQ(WStringToUtf8(checkRoleParams(role.get())), std::string("调用QO_UPLOAD_ROLE()缺少必须参数:") + name);
+    EXPECT_EQ(base::WideToUtf8(checkRoleParams(role.get())), std::string("调用QO_UPLOAD_ROLE()缺少必须参数:") + name);
   }
   CJsonPtr otherCase(cJSON_Parse(R"({"SERVER_ID":"1","Server_Name":"","role_id":"","role_name":"","role_level":"",)"
                                  R"("vip_level":"","guild_name":"","guild_id":"","balance":"","EVENT_TYPE":"2"})"));
@@ -52,7 +52,7 @@ TEST(CheckRoleParams, RefusesAnEmptyServerId) {
   } cases[] = {{"0", kEmpty}, {"0.5", kEmpty}, {R"("")", kEmpty}, {R"("0")", ""}, {"7", ""}, {"null", ""}, {"[]", ""}};
   for (const auto& c : cases) {
     CJsonPtr role(cJSON_Parse(With("server_id", c.serverId).c_str()));
-    EXPECT_EQ(WStringToUtf8(checkRoleParams(role.get())), c.problem) << c.serverId;
+    EXPECT_EQ(base::WideToUtf8(checkRoleParams(role.get())), c.problem) << c.serverId;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(CheckRoleReport, AnswersOrBuildsWhatIsSent) {
     RoleCheck check = CheckRoleReport(c.text, c.internal, c.sessionUser);
     EXPECT_EQ(check.outcome, c.outcome);
     if (c.outcome == O::kRefused) {
-      EXPECT_EQ(WStringToUtf8(check.refusal), c.refusalOrSent);
+      EXPECT_EQ(base::WideToUtf8(check.refusal), c.refusalOrSent);
     }
   }
 }

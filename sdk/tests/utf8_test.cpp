@@ -26,12 +26,3 @@ TEST(IsWellFormedUtf8, ClassifiesByteSequences) {
   };
   for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.text), c.wellFormed) << c.name;
 }
-
-TEST(WStringToUtf8, ConvertsAndReplacesLoneSurrogates) {
-  EXPECT_EQ(WStringToUtf8(L""), "");
-  EXPECT_EQ(WStringToUtf8(L"a\u4E2D"), "a\xE4\xB8\xAD");
-  EXPECT_EQ(WStringToUtf8(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(WStringToUtf8(std::wstring{L'a', wchar_t(0xD800), L'b'}), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(WStringToUtf8(std::wstring{wchar_t(0xDC00)}), "\xEF\xBF\xBD");
-  EXPECT_EQ(WStringToUtf8(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
-}

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/code_page.h"
+#include "base/text_convert.h"
 #include "core/logger.h"
 
 namespace {
@@ -13,7 +13,8 @@ constexpr char kUnit[] = "GameLoader.cpp";
 }
 
 AnsiCodec SystemAnsiCodec() {
-  return {[](const std::wstring& text) { return UnicodeToMultiByte(CP_ACP, text); }, AnsiToUnicode};
+  return {[](const std::wstring& text) { return base::WideToCodePage(CP_ACP, text.c_str()); },
+          [](const std::string& text) { return base::CodePageToWide(CP_ACP, text.c_str()); }};
 }
 
 bool ParseCmdParam(std::wstring& cmdJson) {

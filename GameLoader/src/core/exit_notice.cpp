@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <set>
 
-#include "core/code_page.h"
+#include "base/text_convert.h"
 #include "core/game_exit_command.h"
 #include "core/logger.h"
 #include "core/process_tools.h"
@@ -80,7 +80,7 @@ HWND FindPlatformClientWindow() {
 int IsGameExit(const std::wstring& cmdJson) noexcept {
   try {
     LOG_LINE(2, kUnit, kFunction, L"IsGameExit:" << cmdJson);
-    const GameExitCommand command = ParseGameExitCommand(UnicodeToMultiByte(CP_ACP, cmdJson));
+    const GameExitCommand command = ParseGameExitCommand(base::WideToCodePage(CP_ACP, cmdJson.c_str()));
     if (!command.parsed) {
       LOG_LINE(0, kUnit, kFunction, L"reader.parse:" << cmdJson << L" false");
       if (!command.literal) return kNotGameExit;

@@ -1,9 +1,11 @@
 #include "core/game_identity.h"
 
-#include "core/code_page.h"
+#include <windows.h>
 
-std::wstring GameCode() { return AnsiToUnicode(kGameCodeText); }
-std::wstring GameTitle() { return AnsiToUnicode(kGameTitleText); }
-std::wstring LauncherMutexName() { return AnsiToUnicode(kLauncherMutexText); }
+#include "base/text_convert.h"
+
+std::wstring GameCode() { return base::CodePageToWide(CP_ACP, kGameCodeText); }
+std::wstring GameTitle() { return base::CodePageToWide(CP_ACP, kGameTitleText); }
+std::wstring LauncherMutexName() { return base::CodePageToWide(CP_ACP, kLauncherMutexText); }
 std::wstring GameExeName() { return GameCode() + L".exe"; }
 std::wstring LauncherExeName() { return GameCode() + L"_main.exe"; }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/unique_any.h"
 #include "core/game_identity.h"
 #include "core/logger.h"
 #include "core/process_tools.h"
@@ -64,7 +65,8 @@ bool StartHiddenProcess(const std::wstring& application, const std::wstring& com
                       nullptr, nullptr, &startup, &info)) {
     return false;
   }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  // Not waited for: its handles only go.
+  const base::unique_handle process(info.hProcess);
+  const base::unique_handle thread(info.hThread);
   return true;
 }

@@ -7,8 +7,8 @@
 #include <wtsapi32.h>
 
 #include "base/system_library.h"
+#include "base/text_convert.h"
 #include "base/unique_any.h"
-#include "core/code_page.h"
 #include "core/log_redact.h"
 
 std::string& LoggerDirectory() {
@@ -39,7 +39,7 @@ std::optional<std::string> ConsoleUserDocuments() {
   std::string folder;
   if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, token.get(), 0, &list)) && list) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(list, path)) folder = UnicodeToMultiByte(CP_THREAD_ACP, path) + "\\";
+    if (SHGetPathFromIDListW(list, path)) folder = base::WideToCodePage(CP_THREAD_ACP, path) + "\\";
     CoTaskMemFree(list);
   }
   return folder;
@@ -114,7 +114,7 @@ void Logger::open(const std::string& path, int sinks) {
 
 void Logger::writeW(unsigned level, const char* sourceFile, int line, const char* function,
                     const std::wstring& message) {
-  write(level, sourceFile, line, function, UnicodeToMultiByte(CP_THREAD_ACP, message));
+  write(level, sourceFile, line, function, base::WideToCodePage(CP_THREAD_ACP, message.c_str()));
 }
 
 void Logger::write(unsigned level, const char* sourceFile, int line, const char* function,
@@ -122,7 +122,7 @@ void Logger::write(unsigned level, const char* sourceFile, int line, const char*
   if (!initialised_) return;
   const std::string text =
       RedactForLog(FormatLogLine(environment_.now(), sourceFile, line, function, message));
-  std::lock_guard<std::mutex> hold(lock_);
+  const auto hold = lock_.lock_exclusive();
   if ((sinkFlags_ & kFile) && level <= fileLevel_ && stream_) {
     std::fputs(text.c_str(), stream_);
     std::fputc('\n', stream_);

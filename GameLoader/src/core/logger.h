@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "base/srw_lock.h"
 #include "core/log_format.h"
 
 // The folder the log file goes to (system ANSI code page, trailing
@@ -60,7 +60,7 @@ class Logger {
   unsigned debugLevel_ = 2;
   std::string directory_;
   Environment environment_;
-  std::mutex lock_;  // the UI thread and the kill-and-wait task both log
+  base::SrwLock lock_;  // the UI thread and the kill-and-wait task both log
 };
 
 // False for an empty path; one trailing backslash is ignored.

@@ -11,7 +11,7 @@
 
 #include <tinyxml.h>
 
-#include "core/code_page.h"
+#include "base/text_convert.h"
 #include "core/known_folders.h"
 
 namespace {
@@ -118,7 +118,7 @@ bool SaveElement(const std::wstring& path, const char* name, const std::wstring&
     element = new TiXmlElement(name);
     root->LinkEndChild(element);
   }
-  element->LinkEndChild(new TiXmlText(UnicodeToMultiByte(CP_UTF8, value).c_str()));
+  element->LinkEndChild(new TiXmlText(base::WideToUtf8(value).c_str()));
   return SaveDocument(document, path);
 }
 
@@ -128,7 +128,7 @@ std::optional<std::wstring> ElementText(const TiXmlElement* root, const char* na
   if (!element) return std::nullopt;
   if (const TiXmlNode* first = element->FirstChild()) {
     // Stored as UTF-8, so read back as UTF-8: non-ASCII values survive.
-    if (const TiXmlText* text = first->ToText()) return Utf8ToUnicode(text->ValueStr());
+    if (const TiXmlText* text = first->ToText()) return base::Utf8ToWide(text->ValueStr().c_str());
   }
   return std::wstring();
 }

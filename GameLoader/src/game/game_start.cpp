@@ -3,9 +3,9 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "base/text_convert.h"
 #include "base/unique_any.h"
 #include "core/cmd_param.h"
-#include "core/code_page.h"
 #include "core/install_registry.h"
 #include "core/known_folders.h"
 #include "core/launcher_messages.h"
@@ -101,7 +101,8 @@ void LoadGame(HWND window, const std::wstring& gameExePath, const CmdMembers& me
 void OnOpenGame(HWND window, const std::wstring& gameExePath, CmdMembers& members, const std::string& request,
                 const GameStartSystem& system) {
   if (!ReadOpenGameRequest(request, SystemAnsiCodec(), members)) {
-    LOG_LINE(0, kUnit, "GameLoaderWnd::OnOpenGame", L"reader.parse:" << AnsiToUnicode(request) << L" false");
+    LOG_LINE(0, kUnit, "GameLoaderWnd::OnOpenGame",
+             L"reader.parse:" << base::CodePageToWide(CP_ACP, request.c_str()) << L" false");
     return;
   }
   LoadGame(window, gameExePath, members, system);

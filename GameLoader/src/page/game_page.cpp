@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "core/cmd_param.h"
-#include "core/code_page.h"
 #include "core/game_identity.h"
 #include "core/logger.h"
 #include "core/settings_file.h"
@@ -24,7 +24,7 @@ bool ParseCmdJson(const std::wstring& cmdJson, const std::wstring& settingsPath,
     return false;
   }
   LOG_LINE(2, kUnit, kFunction, L"m_strCmdJson is:" << cmdJson);
-  const CmdJsonRead result = ReadCmdMembers(UnicodeToMultiByte(CP_ACP, cmdJson), SystemAnsiCodec(), members);
+  const CmdJsonRead result = ReadCmdMembers(base::WideToCodePage(CP_ACP, cmdJson.c_str()), SystemAnsiCodec(), members);
   if (result != CmdJsonRead::kRead) {
     LOG_LINE(0, kUnit, kFunction, L"reader.parse:" << cmdJson << L" false");
     return false;
@@ -33,7 +33,7 @@ bool ParseCmdJson(const std::wstring& cmdJson, const std::wstring& settingsPath,
   return true;
 }
 
-std::wstring GamePageOrigin() { return Utf8ToUnicode(MIRN_PAGE_ORIGIN); }
+std::wstring GamePageOrigin() { return base::Utf8ToWide(MIRN_PAGE_ORIGIN); }
 
 std::wstring MakeGamePageUrl(const CmdMembers& members, const std::wstring& fileParam) {
   LOG_LINE(2, kUnit, "GameLoaderWnd::LoadWeb", L"fileparam=" << fileParam);

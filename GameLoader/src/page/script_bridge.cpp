@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "core/code_page.h"
+#include "base/text_convert.h"
 #include "core/launcher_messages.h"
 #include "core/logger.h"
 #include "page/bridge_request.h"
@@ -23,10 +23,10 @@ std::wstring CallCppFunc(HWND owner, const std::wstring& text, const std::wstrin
     LOG_LINE(0, kBridgeUnit, "CallCppFunc", L"call refused: the page is not of the game page origin");
     return answer;
   }
-  const std::string request = UnicodeToMultiByte(CP_ACP, text);
+  const std::string request = base::WideToCodePage(CP_ACP, text.c_str());
   const BridgeFunction* function = ReadBridgeRequest(request);
   if (!function) return answer;
-  LOG_LINE(0, kBridgeUnit, "CallCppFunc", AnsiToUnicode(function->logText));
+  LOG_LINE(0, kBridgeUnit, "CallCppFunc", base::CodePageToWide(CP_ACP, function->logText));
   const WPARAM parameter = function->message == WM_WEB_OPEN_GAME ? requests.Add(request) : 0;
   PostMessageW(owner, function->message, parameter, 0);
   return answer;

@@ -20,8 +20,10 @@
 // - Statics with a destructor run it at unload (DllMain): such a destructor
 //   must not wait for another thread, free another library, or call into a
 //   library that may already be gone. Constant-initialised statics are best.
-// The launcher is a program whose statics end with its process, so std::mutex
-// is sound there; the same lock is still preferred.
+// TolvaPay.dll, with the window toolkit inside it, is a library in the game's
+// process too: its locks are this one, which leaves nothing behind whoever
+// frees it. The launcher is a program whose statics end with its process; it
+// takes the same lock all the same: one lock type in every binary.
 #pragma once
 #include <windows.h>
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "session/config_file.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
@@ -9,7 +10,6 @@
 #include "channels/game_engine.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -78,6 +78,6 @@ std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::s
   const std::wstring current = currentFolder + kConfigFileName;
   if (FileExistsW(current)) return current;
   const std::string program = programFolderA + kConfigFileNameA;
-  if (IsRegularFileA(program.c_str())) return AnsiToWide(program);
+  if (IsRegularFileA(program.c_str())) return base::CodePageToWide(CP_ACP, program.c_str());
   return {};
 }

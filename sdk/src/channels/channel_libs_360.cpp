@@ -5,10 +5,10 @@
 #include <cwchar>
 #include <iterator>
 
+#include "base/text_convert.h"
 #include "channels/channel_lib_loader.h"
 #include "session/debug_log.h"
 #include "session/system_helpers.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -138,19 +138,22 @@ bool FillSDK360PayOrder(const SDK360OrderFields& fields, SDK360PayOrder* order) 
   order->dwSize = sizeof(SDK360PayOrder);
   order->nAmount = fields.amountFen;
   order->llCreateTime = fields.createTime;
-  return CopyIntoField("order id", AnsiToWide(fields.orderId), order->wszOrderId) &&
-         CopyIntoField("user id", AnsiToWide(fields.userId), order->wszUserId) &&
-         CopyIntoField("product id", AnsiToWide(fields.productId), order->wszProductId) &&
-         CopyIntoField("product description", Utf8ToWideChecked(fields.productDescription),
+  return CopyIntoField("order id", base::CodePageToWide(CP_ACP, fields.orderId.c_str()), order->wszOrderId) &&
+         CopyIntoField("user id", base::CodePageToWide(CP_ACP, fields.userId.c_str()), order->wszUserId) &&
+         CopyIntoField("product id", base::CodePageToWide(CP_ACP, fields.productId.c_str()), order->wszProductId) &&
+         CopyIntoField("product description", base::Utf8ToWide(fields.productDescription.c_str()),
                        order->wszProductDesc);
 }
 
 bool SDK360OrderIdFits(SDK360OrderId field, const std::string& id) {
   SDK360PayOrder scratch{};
   switch (field) {
-    case SDK360OrderId::kOrder: return CopyIntoField("order id", AnsiToWide(id), scratch.wszOrderId);
-    case SDK360OrderId::kUser: return CopyIntoField("user id", AnsiToWide(id), scratch.wszUserId);
-    case SDK360OrderId::kProduct: return CopyIntoField("product id", AnsiToWide(id), scratch.wszProductId);
+    case SDK360OrderId::kOrder:
+      return CopyIntoField("order id", base::CodePageToWide(CP_ACP, id.c_str()), scratch.wszOrderId);
+    case SDK360OrderId::kUser:
+      return CopyIntoField("user id", base::CodePageToWide(CP_ACP, id.c_str()), scratch.wszUserId);
+    case SDK360OrderId::kProduct:
+      return CopyIntoField("product id", base::CodePageToWide(CP_ACP, id.c_str()), scratch.wszProductId);
   }
   return false;
 }

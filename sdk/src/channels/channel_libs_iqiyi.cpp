@@ -2,9 +2,9 @@
 
 #include <shlwapi.h>
 
+#include "base/text_convert.h"
 #include "channels/channel_lib_loader.h"
 #include "session/debug_log.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool IqiyiLoader::LoadIqiyiDllForProgram(const std::wstring& programPath) {
   const size_t slash = path.rfind(L'\\');
   if (slash != std::wstring::npos) path.resize(slash);
   path += L"\\iqiyi_clientgame_sdk.dll";
-  WriteLog("尝试加载DLL路径: " + WStringToUtf8(path));
+  WriteLog("尝试加载DLL路径: " + base::WideToUtf8(path));
 
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     m_lastError = "LoadLibrary失败，文件不存在！";
@@ -96,7 +96,7 @@ IqiyiLoader& GetIqiyiLoader() {
 
 int32_t IqiyiInitGameSdk(IqiyiDllManager& manager, const char* fileName, const std::string& userId,
                          int32_t gameId, const std::string& sign, int32_t serverId) {
-  manager.hModule = LoadChannelLibrary(Utf8ToWideChecked(fileName).c_str());
+  manager.hModule = LoadChannelLibrary(base::Utf8ToWide(fileName).c_str());
   if (manager.hModule == nullptr) return kIqiyiNotLoadable;
   manager.userId = userId;
   manager.gameId = gameId;

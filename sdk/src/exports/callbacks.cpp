@@ -1,16 +1,16 @@
 #include "exports/callbacks.h"
 
+#include "base/text_convert.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "exports/export_guard.h"
 #include "session/session.h"
-#include "text/utf8.h"
 
 namespace {
 
 // The callback gets the texts up to their first NUL; the log shows the same,
 // cut as every line that carries outside text (answers, the game's data).
-std::string U8(const std::wstring& text) { return LogPrefix(WStringToUtf8(std::wstring(text.c_str()))); }
+std::string U8(const std::wstring& text) { return LogPrefix(base::WideToUtf8(text.c_str())); }
 
 void LogFiveLines(const std::string& name, const wchar_t* type, int32_t code, const std::wstring& msg,
                   const std::wstring& data, const std::wstring& channel) {

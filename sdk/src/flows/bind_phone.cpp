@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/text_convert.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
@@ -11,7 +12,6 @@
 #include "qonet.h"
 #include "session/debug_log.h"
 #include "session/session.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr wchar_t kPageNotShown[] = L"绑定手机页面打开失败";
 std::string ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(module, path, MAX_PATH);
-  return WideCStrToUtf8(path);
+  return base::WideToUtf8(path);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ QONET_API void QO_USER_BIND_PHONE(void) {
           return answer(kSdkError, kPageNotShown);
         }
         // The URL is UTF-8 like every session text; the popup returns when it closes.
-        const std::wstring wideUrl = Utf8ToWideChecked(url);
+        const std::wstring wideUrl = base::Utf8ToWide(url.c_str());
         show(wideUrl.c_str(), L"绑定手机号", 900, 537);
         answer(0, L"绑定手机地址已打开");
       },

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/text_convert.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
@@ -13,7 +14,7 @@
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
-#include "text/text_convert.h"
+#include "text/ensure_utf8.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void PostAndAnswer(const Endpoint& endpoint, cJSON* request, UserIdField userId,
   if (!reply.readable) {
     answer(kSdkError, texts.unreadable);
   } else if (reply.code == 0) {
-    answer(0, texts.success, texts.passesData ? Utf8ToWide(reply.data) : std::wstring());
+    answer(0, texts.success, texts.passesData ? base::Utf8ToWide(reply.data) : std::wstring());
   } else {
-    answer(reply.code, Utf8ToWide(reply.msg));
+    answer(reply.code, base::Utf8ToWide(reply.msg));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_table.h"
 #include "channels/game_engine.h"
@@ -22,7 +23,6 @@
 #include "session/session.h"
 #include "session/shell_execute.h"
 #include "session/system_helpers.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void StartLauncherWithExitCommand() {
   std::wstring folder = ProgramFolder();
   if (folder.size() < 2) return;  // nothing to remove from the program's path
   folder.pop_back();              // the trailing backslash
-  WriteLog("Tarno_pc QO_EXIT: curPath=" + WStringToUtf8(folder));
+  WriteLog("Tarno_pc QO_EXIT: curPath=" + base::WideToUtf8(folder));
 
   const std::wstring gameName = ReadGameName(folder);
   if (!IsPlainGameName(gameName)) {
@@ -84,11 +84,11 @@ void StartLauncherWithExitCommand() {
   }
   const std::wstring launcher = folder + L"\\" + gameName + kLauncherSuffix;
   if (!IsRegularFileW(launcher)) {
-    WriteLog("Tarno_pc QO_EXIT: " + WStringToUtf8(launcher) + " does not exist, no launcher started");
+    WriteLog("Tarno_pc QO_EXIT: " + base::WideToUtf8(launcher) + " does not exist, no launcher started");
     return;
   }
-  WriteLog("Tarno_pc QO_EXIT: exe=" + WStringToUtf8(gameName + kLauncherSuffix) +
-           " param=" + WStringToUtf8(kExitCommandParameter));
+  WriteLog("Tarno_pc QO_EXIT: exe=" + base::WideToUtf8(gameName + kLauncherSuffix) +
+           " param=" + base::WideToUtf8(kExitCommandParameter));
   const HINSTANCE result = ShellExecuteFromSystem(nullptr, L"open", launcher.c_str(), kExitCommandParameter,
                                                   folder.c_str(), SW_SHOWNORMAL);
   WriteLog("Tarno_pc QO_EXIT: ShellExecute ret=" + std::to_string(reinterpret_cast<INT_PTR>(result)));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "channels/channel_table.h"
 #include "channels/check_fields.h"
@@ -28,8 +29,6 @@
 #include "text/launch_text.h"
 #include "text/param_map.h"
 #include "text/query_json.h"
-#include "text/text_convert.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -114,7 +113,7 @@ std::string MakeCallbackKey(const std::string& tokenKey) {
     CJsonPtr pairs{QueryToJson(session.sChannelData)};
     hallToken = BuildQQGameExtToken(TextMember(pairs.get(), "id"), TextMember(pairs.get(), "key"), tokenKey);
   }
-  return BuildCallbackKey("0", WStringToUtf8(GetComputerNameString()), GetOsName(), hallToken, tokenKey);
+  return BuildCallbackKey("0", base::WideToUtf8(GetComputerNameString()), GetOsName(), hallToken, tokenKey);
 }
 
 void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const std::string& tokenKey) {
@@ -145,8 +144,8 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const s
     session.sBindPhoneUrl = BindPhoneUrl(*base, session.sUserId, session.sGameId, session.sPfGameId, session.sPackageId);
     WriteLog("user_bind_phone_url-----" + LogPrefix(session.sBindPhoneUrl));
   }
-  session.sInitResultW = Utf8ToWide(printed.text);
-  initCallBack(0, kInitSucceeded, session.sInitResultW, Utf8ToWide(session.sChannel));
+  session.sInitResultW = base::Utf8ToWide(printed.text);
+  initCallBack(0, kInitSucceeded, session.sInitResultW, base::Utf8ToWide(session.sChannel));
 }
 
 void RunInit(const wchar_t* launchTextW) {
@@ -154,7 +153,7 @@ void RunInit(const wchar_t* launchTextW) {
   const SessionWatch watch;
   const ConfigReadScope configReads;  // detection, channel section and token key read the file once
   SdkSession& session = Session();
-  const std::string received = WideCStrToUtf8(launchTextW);
+  const std::string received = launchTextW != nullptr ? base::WideToUtf8(launchTextW) : std::string();
   WriteLog("QO_INIT----strtemp----:" + LogPrefix(received));
   const std::string launchText = removeNULCharacters(received);
 
@@ -196,7 +195,7 @@ void RunInit(const wchar_t* launchTextW) {
   }
   if (answer.kind == InitAnswer::Kind::kRefused) {
     WriteLog(LogPrefix(answer.msg));
-    AnswerInit(answer.code, Utf8ToWideChecked(answer.msg).c_str());
+    AnswerInit(answer.code, base::Utf8ToWide(answer.msg.c_str()).c_str());
     return;
   }
   if (channel == QQGameChannelID) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
@@ -17,8 +18,6 @@
 #include "session/system_helpers.h"
 #include "text/launch_text.h"
 #include "text/param_map.h"
-#include "text/text_convert.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -46,12 +45,12 @@ SectionRead ReadChannelSection(ChannelID channel, const std::wstring& file) {
   SectionRead read;
   std::string* targets[] = {&read.values.channel, &read.values.gameId, &read.values.gameName,
                             &read.values.pfGameId, &read.values.packageId};
-  const std::wstring section = AnsiToWide(ChannelSectionName(channel));
+  const std::wstring section = base::CodePageToWide(CP_ACP, ChannelSectionName(channel));
   for (int i = 0; i < 5; ++i) {
     wchar_t buffer[kIniValueBuffer] = {};
-    const std::wstring key = AnsiToWide(kChannelSectionKeys[i]);
+    const std::wstring key = base::CodePageToWide(CP_ACP, kChannelSectionKeys[i]);
     read.counts[i] = ReadConfigValue(file, section.c_str(), key.c_str(), buffer, kIniValueBuffer);
-    *targets[i] = WStringToUtf8(std::wstring(buffer, read.counts[i]));
+    *targets[i] = base::WideToUtf8(std::wstring(buffer, read.counts[i]));
   }
   return read;
 }
@@ -89,9 +88,9 @@ void StartTarnoPcChannel(const std::string& launchText) {
   session.sChannelData = ParseDashArgs(launchText);
   WriteLog("获取tarno参数--------:  ");
   const std::wstring program = ProgramFileName();
-  WriteLog("DLL路径--------: " + WStringToUtf8(program));
+  WriteLog("DLL路径--------: " + base::WideToUtf8(program));
   const std::wstring configFile = ConfigFileBesideProgram(program);
-  WriteLog("configFilePath--------: " + WStringToUtf8(configFile));
+  WriteLog("configFilePath--------: " + base::WideToUtf8(configFile));
 
   const SectionRead read = ReadChannelSection(TarnoPcChannelID, configFile);
   const char* countLines[] = {"charschannel--------:", "charsgame_id--------:", "charsgame_name--------:",
@@ -118,7 +117,7 @@ bool StartIqiyiChannel(const std::string& launchText) {
              " server_id=" + LogPrefix(launch.serverId));
 
     const std::wstring configFile = ConfigFileBesideProgram(ProgramFileName());
-    WriteLog("iQiyi PC: ini path=" + WStringToUtf8(configFile));
+    WriteLog("iQiyi PC: ini path=" + base::WideToUtf8(configFile));
     const ChannelConfigValues config = ReadChannelSection(IqiyiPcChannelID, configFile).values;
     WriteLog("iQiyi PC: ini channel=" + config.channel + " game_id=" + config.gameId);
 
@@ -157,7 +156,7 @@ void StartFeihuoChannel(const std::string& launchText) {
   WriteLog("Feihuo PC: starting init...");
   const FeihuoValues values = ReadFeihuoValues(launchText, [](const std::string& line) { WriteLog(line); });
   const std::wstring configFile = ConfigFileBesideProgram(ProgramFileName());
-  WriteLog("Feihuo PC: ini path=" + WStringToUtf8(configFile));
+  WriteLog("Feihuo PC: ini path=" + base::WideToUtf8(configFile));
   const ChannelConfigValues config = ReadChannelSection(FeihuoPcChannelID, configFile).values;
   WriteLog("Feihuo PC: ini channel=" + config.channel + " game_id=" + config.gameId + " game_name=" + config.gameName);
   Session().sChannelData = FeihuoChannelData(config, values);

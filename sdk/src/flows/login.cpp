@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text_convert.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_xunlei.h"
 #include "channels/channel_table.h"
@@ -30,7 +31,6 @@
 #include "text/cjson_ptr.h"
 #include "text/param_map.h"
 #include "text/query_json.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void Login(AnswerOnce& answer) {
 
   const LoginOutcome outcome = ReadLoginAnswer(ApiClient(kUserLogin.ct, kUserLogin.ac, params.get()));
   if (outcome.code != 0) {
-    return answer(outcome.code, Utf8ToWide(outcome.msg));
+    return answer(outcome.code, base::Utf8ToWide(outcome.msg));
   }
   if (outcome.userId) {
     s.sUserId = *outcome.userId;
@@ -67,7 +67,7 @@ void Login(AnswerOnce& answer) {
   }
   s.sIsLogined = true;
   const SessionWatch session;
-  answer(0, Utf8ToWide(outcome.msg), Utf8ToWide(outcome.data));
+  answer(0, base::Utf8ToWide(outcome.msg), base::Utf8ToWide(outcome.data));
   if (session.Ended("QO_LOGIN")) return;
 
   onLoginSuccess(s.sChannelData);
@@ -137,7 +137,7 @@ extern "C" {
 
 QONET_API void QO_LOGIN(void) {
   AnswerOnce answer(loginCallBack);
-  GuardExport("QO_LOGIN", [&] { Login(answer); }, [&] { answer(200, Utf8ToWide(kLoginFailedText)); });
+  GuardExport("QO_LOGIN", [&] { Login(answer); }, [&] { answer(200, base::Utf8ToWide(kLoginFailedText)); });
 }
 
 }  // extern "C"

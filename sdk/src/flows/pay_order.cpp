@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text_convert.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
@@ -17,8 +18,8 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
+#include "text/ensure_utf8.h"
 #include "text/query_json.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
     case MakeOrderOutcome::kUnreadable:
       return progress.Fail(200, kPayOrderFailed);
     case MakeOrderOutcome::kRefused:
-      return progress.Fail(made.code, Utf8ToWide(made.msg));
+      return progress.Fail(made.code, base::Utf8ToWide(made.msg));
     case MakeOrderOutcome::kMade:
       break;
   }

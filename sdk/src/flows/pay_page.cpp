@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
@@ -25,7 +26,6 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
-#include "text/text_convert.h"
 
 #ifndef QONET_DEFAULT_HALL_PAY_HOST
 #error "QONET_DEFAULT_HALL_PAY_HOST must come from the build"
@@ -44,7 +44,7 @@ std::string UriComponent(const std::string& text) {
 std::string ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH] = {};
   const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  return WStringToUtf8(std::wstring(path, n < MAX_PATH ? n : 0));
+  return base::WideToUtf8(std::wstring(path, n < MAX_PATH ? n : 0));
 }
 
 // ---- channel 1: the hall's embedded pay dialog ------------------------------
@@ -70,7 +70,7 @@ void PresentHallPay(const cJSON* params, const cJSON* channelData) {
   WriteLog("start pay11msg:" + loggedEncoded);
 
   const std::string host = HallPayHost();
-  const std::wstring command = Utf8ToWide(BuildHallPayCommand(host, encoded));
+  const std::wstring command = base::Utf8ToWide(BuildHallPayCommand(host, encoded));
   ReportSdkStep("70");
   WriteLog("ShellExecute:" + BuildHallPayCommand(host, loggedEncoded));
   if (const auto& open = HallCommandOpener()) {
@@ -128,7 +128,7 @@ void ShowPayPopup(HMODULE library, const std::string& url, PopupSize size) {
   if (show == nullptr) return;
   ReportSdkStep("70");
   // The URL comes from the platform's UTF-8 JSON.
-  const std::wstring wideUrl = Utf8ToWide(url);
+  const std::wstring wideUrl = base::Utf8ToWide(url);
   show(wideUrl.c_str(), kPayCaption, size.width, size.height);
 }
 
@@ -233,7 +233,7 @@ void PresentGame360RgPay(const cJSON* params, const cJSON* data, const std::stri
     return;
   }
   WriteLog("订单生成成功，订单号(dwTicket): " + std::to_string(ticket));
-  const std::string link = WStringToUtf8(SDK360PayLink(*response));
+  const std::string link = base::WideToUtf8(SDK360PayLink(*response));
   WriteLog("支付二维码链接: " + link);
   const std::string encodedLink = UrlEncodeAlnum(link);
   WriteLog("支付二维码链接编码后: " + encodedLink);

@@ -2,6 +2,7 @@
 // hall's own embedded web dialog. Nothing is answered to the game.
 #include <string>
 
+#include "base/text_convert.h"
 #include "exports/export_guard.h"
 #include "flows/privilege_dialog.h"
 #include "hall/hall_dialog_command.h"
@@ -10,7 +11,6 @@
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
-#include "text/text_convert.h"
 
 #ifndef QONET_DEFAULT_PRIVILEGE_HOST
 #error "QONET_DEFAULT_PRIVILEGE_HOST must come from the build"
@@ -23,7 +23,7 @@ namespace {
 std::wstring PrivilegePageHost() {
   std::string host = ReadSetting(L"privilege_host");
   if (host.empty()) host = QONET_DEFAULT_PRIVILEGE_HOST;
-  return Utf8ToWideChecked(host);
+  return base::Utf8ToWide(host.c_str());
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ QONET_API void QO_OPENDWK_DLG(const char* key, int width, int height) {
     const wchar_t* caption = PrivilegePageCaption(key);
     if (caption == nullptr) return WriteLog("QO_OPENDWK_DLG, INVALID msg:" + LogPrefix(key));
     const std::wstring command = PrivilegeDialogCommand(caption, width, height, key, PrivilegePageHost());
-    WriteLog("QO_OPENDWK_DLG, ShellExecute:" + WStringToUtf8(command));
+    WriteLog("QO_OPENDWK_DLG, ShellExecute:" + base::WideToUtf8(command));
     OpenHallDialogCommand(command);
   });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/text_convert.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
@@ -24,7 +25,7 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
-#include "text/text_convert.h"
+#include "text/ensure_utf8.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void UploadRole(const char* argument, AnswerOnce& answer) {
   if (!read.readable) {
     answer(200, kReportFailed);
   } else if (read.code != 0) {
-    answer(read.code, Utf8ToWide(read.msg));
+    answer(read.code, base::Utf8ToWide(read.msg));
   } else {
     answer(0, kReported);
   }

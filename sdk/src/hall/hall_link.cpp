@@ -2,13 +2,13 @@
 
 #include <exception>
 
+#include "base/text_convert.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "hall/hall_endpoint.h"
 #include "hall/msg_dispatcher.h"
 #include "session/session.h"
 #include "platform_api/step_report.h"
-#include "text/text_convert.h"
 
 namespace {
 // Also how long a replaced link's poll thread may take to notice its stop
@@ -41,7 +41,7 @@ bool game_websocket_client::start_websocket(const std::wstring& path, const std:
   onMessage = std::move(onMessageHandler);
   onClose = std::move(onCloseHandler);
 
-  const std::string url = HallUrl(WideToUtf8Buffered(port), WideToUtf8Buffered(path));
+  const std::string url = HallUrl(base::WideToUtf8(port.c_str()), base::WideToUtf8(path.c_str()));
   rvk::DebugTrace(L"[qqgamews]connect: %hs", url.c_str());
   connection_ = manager_->Connect(url, &OnNetworkEvent, this);
   if (connection_ != nullptr) StartThread();
@@ -134,8 +134,9 @@ void startHallWebSocket(std::string openid, std::string port) {
     const std::string portText = std::to_string(*portNumber);
     Session().sHallWsClient = std::make_shared<game_websocket_client>();
     WriteLog("start_websocket-----");
-    Session().sHallWsClient->start_websocket(AnsiToWide(openid), AnsiToWide(portText), onWsConnected, onWsMessage,
-                                             onWsBroken);
+    Session().sHallWsClient->start_websocket(base::CodePageToWide(CP_ACP, openid.c_str()),
+                                             base::CodePageToWide(CP_ACP, portText.c_str()), onWsConnected,
+                                             onWsMessage, onWsBroken);
   } catch (const std::exception& error) {
     WriteLog(std::string("startHallWebSocket-----failed: ") + error.what());
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text_convert.h"
 #include "platform_api/api_client.h"
 #include "cJSON.h"
 #include "text/cjson_ptr.h"
@@ -11,7 +12,6 @@
 #include "platform_api/md5.h"
 #include "text/query_json.h"
 #include "session/session.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ DeviceFacts GatherDeviceFacts() {
   facts.version = GetShortFileVersion();
   facts.osName = GetOsName();
   facts.machineGuid = GetMachineGuid();
-  facts.computerName = WStringToUtf8(GetComputerNameString());
+  facts.computerName = base::WideToUtf8(GetComputerNameString());
   return facts;
 }
 

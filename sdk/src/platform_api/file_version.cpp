@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
+#include "base/text_convert.h"
 #include "session/debug_log.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string GetShortFileVersion() {
 }
 
 std::string ReadShortFileVersion(const std::wstring& path) {
-  const std::string pathUtf8 = WStringToUtf8(path);
+  const std::string pathUtf8 = base::WideToUtf8(path);
   const std::string fileName = FileNameOf(pathUtf8);
   WriteLog("Actual Module Path: " + pathUtf8);
   WriteLog("Actual Filename: " + fileName);

@@ -6,10 +6,10 @@
 
 #include <curl/curl.h>
 
+#include "base/text_convert.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void SetHttpTimeoutsForTest(long connect_ms, long total_ms) {
 
 std::string CaFileFrom(const std::string& value, const std::wstring& libraryFolder) {
   if (value.empty() || IsAbsolutePath(value)) return value;
-  return WStringToUtf8(libraryFolder) + value;
+  return base::WideToUtf8(libraryFolder) + value;
 }
 
 std::string HttpPost(std::string url, const char* body) {

@@ -1,7 +1,7 @@
 #include "platform_api/registry_value.h"
 
+#include "base/text_convert.h"
 #include "base/unique_any.h"
-#include "text/text_convert.h"
 
 std::string ReadRegSzAsAnsi(HKEY root, const wchar_t* subkey, const wchar_t* name, REGSAM view) {
   base::unique_hkey key;
@@ -16,5 +16,5 @@ std::string ReadRegSzAsAnsi(HKEY root, const wchar_t* subkey, const wchar_t* nam
       type != REG_SZ) {
     return {};
   }
-  return WideToAnsi(value);
+  return base::WideToCodePage(CP_ACP, value.c_str());
 }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/text_convert.h"
 #include "session/config_reads.h"
 #include "session/system_helpers.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key) {
 std::string ReadSettingIn(const std::wstring& libraryFolder, const std::wstring& programFolder, const wchar_t* key) {
   for (const std::wstring& file : SettingFiles(libraryFolder, programFolder)) {
     std::wstring value = ReadSettingFrom(file, key);
-    if (!value.empty()) return WStringToUtf8(value);
+    if (!value.empty()) return base::WideToUtf8(value);
   }
   return {};
 }

@@ -8,9 +8,9 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "base/text_convert.h"
 #include "session/log_mask.h"
 #include "session/session.h"
-#include "text/text_convert.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string GetLogFilePath() {
   GetModuleFileNameW(nullptr, folder, MAX_PATH);
   if (!PathRemoveFileSpecW(folder)) return kDefaultLogPath;
   if (HasCjkIdeograph(folder)) return kDefaultLogPath;
-  return WStringToUtf8(folder) + "\\qosdk.log";
+  return base::WideToUtf8(folder) + "\\qosdk.log";
 }
 
 void WriteUtf8Bom(std::ostream& out) { out.write("\xEF\xBB\xBF", 3); }
@@ -47,7 +47,7 @@ void WriteLog(const std::string& message) {
   if (!Session().sDebugEnabled) return;
   const std::string line = MaskSecrets(message, SecretKeysOfThisChannel());
   // Opened by the wide path, so folders outside the ANSI code page work too.
-  const std::filesystem::path path(Utf8ToWide(GetLogFilePath()));
+  const std::filesystem::path path(base::Utf8ToWide(GetLogFilePath()));
 
   bool empty = true;
   {

@@ -1,6 +1,6 @@
 #include "session/system_helpers.h"
 
-#include "text/text_convert.h"
+#include "base/text_convert.h"
 
 DWORD ReadIniString(const wchar_t* section, const wchar_t* key, wchar_t* buffer, const wchar_t* file) {
   return GetPrivateProfileStringW(section, key, L"", buffer, kIniValueBuffer, file);
@@ -48,5 +48,5 @@ bool IsRegularFileA(const char* path) {
 }
 
 void ShowErrorBox(const std::string& text) {
-  MessageBoxW(nullptr, Utf8ToWideChecked(text).c_str(), L"错误", MB_ICONINFORMATION | MB_OK);
+  MessageBoxW(nullptr, base::Utf8ToWide(text.c_str()).c_str(), L"错误", MB_ICONINFORMATION | MB_OK);
 }

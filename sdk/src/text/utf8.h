@@ -1,4 +1,5 @@
-// UTF-8 and UTF-16 text without any Windows call.
+// Whether a text is UTF-8, without any Windows call. (Conversions between
+// UTF-8 and UTF-16: base/text_convert.h.)
 #pragma once
 
 #include <string>
@@ -7,7 +8,3 @@
 // 1, 2 or 3 continuation bytes 80-BF. Overlong three- and four-byte forms,
 // encoded surrogates and code points above U+10FFFF are not looked for.
 bool IsWellFormedUtf8(const std::string& text);
-
-// UTF-16 to UTF-8 of the whole string. Never throws: a lone surrogate becomes
-// U+FFFD.
-std::string WStringToUtf8(const std::wstring& text);
