@@ -13,7 +13,7 @@
 #include "flows/answer_once.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"

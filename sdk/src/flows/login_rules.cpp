@@ -1,7 +1,7 @@
 #include "flows/login_rules.h"
 
 #include "channels/channel_table.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "text/json_integer.h"
 
 namespace {

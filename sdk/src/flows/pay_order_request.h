@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cJSON.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "text/cjson_ptr.h"
 
 // The request object: the pairs of commonText (the common fields and the

@@ -13,7 +13,7 @@
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
 #include "platform_api/api_client.h"
