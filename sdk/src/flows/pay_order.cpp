@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "channels/channel_table.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
@@ -64,7 +65,7 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
   if (!ApplyPayUserRule(order.get(), session.sUserId)) return progress.Fail(200, kPayNoUserId);
 
   ReportSdkStep("50");
-  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), session.sChannelID);
+  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), ChannelRowFor(session.sChannelID).hallOrderExt);
   if (!request) return progress.Fail(200, kPayOrderFailed);
 
   const PlatformAnswer made = ReadPlatformAnswer(ApiClient(kPayMakeOrder.ct, kPayMakeOrder.ac, request.get()));
@@ -88,8 +89,8 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
 
 extern "C" {
 
-// Answers only a refused or failed order (and, on the iQIYI channel, the
-// payment); a made order goes to the channel's pay page.
+// Answers only a refused or failed order (and the payment, where the channel's
+// pay step answers it); a made order goes to the channel's pay page.
 QONET_API void QO_PAY(const char* order) {
   PayProgress progress;
   GuardExport(

@@ -6,7 +6,6 @@
 #include "session/log_prefix.h"
 #include "hall/hall_endpoint.h"
 #include "hall/msg_dispatcher.h"
-#include "session/session.h"
 #include "platform_api/step_report.h"
 #include "text/text_convert.h"
 
@@ -122,7 +121,7 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
   }
 }
 
-void startHallWebSocket(std::string openid, std::string port) {
+void startHallWebSocket(std::shared_ptr<game_websocket_client>& link, std::string openid, std::string port) {
   try {
     WriteLog("openid-----" + LogPrefix(openid));
     WriteLog("port-----" + LogPrefix(port));
@@ -132,10 +131,9 @@ void startHallWebSocket(std::string openid, std::string port) {
       return;
     }
     const std::string portText = std::to_string(*portNumber);
-    Session().sHallWsClient = std::make_shared<game_websocket_client>();
+    link = std::make_shared<game_websocket_client>();
     WriteLog("start_websocket-----");
-    Session().sHallWsClient->start_websocket(AnsiToWide(openid), AnsiToWide(portText), onWsConnected, onWsMessage,
-                                             onWsBroken);
+    link->start_websocket(AnsiToWide(openid), AnsiToWide(portText), onWsConnected, onWsMessage, onWsBroken);
   } catch (const std::exception& error) {
     WriteLog(std::string("startHallWebSocket-----failed: ") + error.what());
   } catch (...) {
