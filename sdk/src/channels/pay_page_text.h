@@ -1,5 +1,6 @@
-// The pure parts of the pay page presentation: the pay page parameters, the
-// hall's pay object and dialog command, sizes, amounts (no Windows call).
+// The pure parts of the pay page presentation, for the flow and the drivers:
+// the pay page parameters, the hall's pay object and dialog command, amounts
+// (no Windows call).
 #pragma once
 
 #include <cstdint>
