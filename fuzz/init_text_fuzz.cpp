@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "channels/anti_addiction.h"
+#include "channels/feihuo_values.h"
+#include "channels/game360_text.h"
 #include "flows/init_rules.h"
 #include "text/cjson_ptr.h"
+#include "text/json_integer.h"
+#include "text/jwt.h"
+#include "text/launch_text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // DecodeJwtPayload reports to stderr; keep the run's output readable. The
@@ -25,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FeihuoChannelData({}, values);
 
   // The rename changes at most one key, by exactly the length difference of the keys.
-  const std::string renamed = ChangeServerIdKey(text, kKu25ServerIdKey);
+  const std::string renamed = ChangeServerIdKey(text, "ku25_server_id=");
   if (renamed != text && renamed.size() != text.size() + 5) __builtin_trap();
 
-  if (const auto number = ReadIqiyiNumber(text); number && text.empty() && *number != 0) __builtin_trap();
-  XunleiVipLevel(text);
+  if (const auto number = LeadingInt32(text); number && text.empty() && *number != 0) __builtin_trap();
+  JwtVipLevel(text);
 
   const InitAnswer answer = ReadInitAnswer(text);
   if ((answer.kind == InitAnswer::Kind::kSucceeded) != (answer.data != nullptr)) __builtin_trap();

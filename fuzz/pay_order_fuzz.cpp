@@ -8,7 +8,7 @@
 
 #include "flows/pay_order_check.h"
 #include "flows/pay_order_request.h"
-#include "flows/pay_page_text.h"
+#include "channels/pay_page_text.h"
 #include "text/query_json.h"
 
 namespace {
@@ -25,7 +25,7 @@ void CheckOrder(const std::string& input) {
   if (!order || !checkPayParams(order.get()).empty()) return;
   if (!ApplyPayUserRule(order.get(), "42")) __builtin_trap();
   const std::string common = "os=5&channel=tarno";
-  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), 5);
+  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), false);
   int named = 0;
   for (const cJSON* m = order->child; m != nullptr; m = m->next) named += m->string != nullptr;
   if (MemberCount(request.get()) != 2 + named) __builtin_trap();
@@ -35,7 +35,7 @@ void CheckOrder(const std::string& input) {
     if (std::strcmp(member->string, m->string) != 0 || QueryValueText(m) != member->valuestring) __builtin_trap();
     member = member->next;
   }
-  CJsonPtr hall = BuildMakeOrderRequest(common, order.get(), 1);
+  CJsonPtr hall = BuildMakeOrderRequest(common, order.get(), true);
   const cJSON* last = hall->child;
   while (last->next != nullptr) last = last->next;
   if (std::strcmp(last->string, "ext") != 0 || !cJSON_IsString(last)) __builtin_trap();
@@ -52,7 +52,7 @@ void CheckAnswer(const std::string& input) {
   if (page.params && page.problem.size() != 0) __builtin_trap();
   CJsonPtr hall = BuildHallPayObject(page.params.get(), parsed.get());
   if (!hall || std::strcmp(hall->child->string, "action") != 0) __builtin_trap();
-  IqiyiAmountFen(cJSON_GetObjectItem(parsed.get(), "amount"));
+  RoundedAmountFen(cJSON_GetObjectItem(parsed.get(), "amount"));
   PayIdText(cJSON_GetObjectItem(parsed.get(), "order_id"));
   if (cJSON_IsNumber(parsed.get())) Sdk360AmountFen(parsed->valuedouble);
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "flows/exit_rules.h"
+#include "channels/role_values.h"
+#include "channels/tarno_exit.h"
 #include "flows/login_rules.h"
 #include "flows/role_rules.h"
 #include "text/query_json.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (std::string(member->string) != m->string || QueryValueText(m) != member->valuestring) __builtin_trap();
       member = member->next;
     }
-    XlReportParams(check.sent.get());
+    RoleSummaryText(check.sent.get());
   }
 
   const std::string role = buildAutoRoleInfo("5", input, "u1");
@@ -48,9 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const LoginOutcome login = ReadLoginAnswer(input);
   if (login.code == 0 && login.data.empty()) __builtin_trap();
-  for (int channel = 0; channel <= 15; ++channel) {
+  // The two kinds of login data: the hall's fixed one and a member list
+  // (the rows themselves are linked with their drivers, not here).
+  for (bool hall : {false, true}) {
+    ChannelRow row{};
+    row.hallLoginData = hall;
+    row.loginMembers[0] = {"user_id", {"user_id", "userId"}};
+    row.loginMembers[1] = {"sign", {"sign"}};
     CJsonPtr params(cJSON_Parse(input.c_str()));
-    BuildLoginData(channel, params.get());
+    BuildLoginData(row, params.get());
   }
   IsPlainGameName(std::wstring(input.begin(), input.end()));
   return 0;

@@ -1,7 +1,7 @@
 #include "check_report.h"
 
 #include "config_checks.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "platform_api/api_client.h"
 
 namespace {

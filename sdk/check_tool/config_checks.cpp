@@ -1,6 +1,7 @@
 #include "config_checks.h"
 
-#include "flows/init_rules.h"
+#include "channels/channel_section.h"
+#include "channels/channel_table.h"
 #include "platform_api/token_format.h"
 
 namespace {

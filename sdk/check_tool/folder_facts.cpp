@@ -7,7 +7,6 @@
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "config_checks.h"
-#include "flows/init_rules.h"
 #include "platform_api/http_transport.h"
 #include "popup_library/popup_library.h"
 #include "session/config_file.h"

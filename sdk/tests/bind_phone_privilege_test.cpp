@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_table.h"
 #include "fake_channels.h"
 #include "log_capture.h"
 #include "qonet.h"
@@ -52,6 +53,7 @@ class PopupExports : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     gAnswers.clear();
     gRecord = &record_;
     RegisterCallback(RecordAnswer);
@@ -60,6 +62,7 @@ class PopupExports : public ::testing::Test {
   void TearDown() override {
     gRecord = nullptr;
     ResetSessionForTest();
+    ResetChannelsForTest();
   }
   FakeRecord record_;
 };

@@ -1,3 +1,4 @@
+#include "base/text_convert.h"
 #include "exports/callbacks.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text_convert.h"
+#include "channels/channel_table.h"
 #include "log_capture.h"
 #include "qonet.h"
 #include "session/log_prefix.h"
@@ -50,6 +51,7 @@ class Delivering : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     gDeliveries.clear();
     gInsideCallback = nullptr;
     RegisterCallback(FirstGame);
@@ -58,6 +60,7 @@ class Delivering : public ::testing::Test {
     gLog = nullptr;
     gInsideCallback = nullptr;
     ResetSessionForTest();
+    ResetChannelsForTest();
   }
 };
 

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "channels/channel_libs_360.h"
-#include "channels/channel_libs_iqiyi.h"
-#include "channels/channel_libs_xunlei.h"
+#include "channels/game360.h"
+#include "channels/iqiyi.h"
+#include "channels/xunlei.h"
 #include "fake_channels.h"
 
 using ::testing::ElementsAre;

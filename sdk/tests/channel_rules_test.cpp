@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "channels/game_engine_text.h"
+#include "channels/game360_text.h"
 
 TEST(ChannelFromLaunchText, FirstKeywordInPrecedenceOrderWins) {
   struct Case {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_table.h"
 #include "log_capture.h"
 #include "platform_api/api_client.h"
 #include "qonet.h"
@@ -85,6 +86,7 @@ class ChatExports : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     gAnswers.clear();
     RegisterCallback(RecordAnswer);
@@ -97,6 +99,7 @@ class ChatExports : public ::testing::Test {
   void TearDown() override {
     SetHttpPostForTest(nullptr);
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
 
@@ -232,6 +235,7 @@ TEST_F(ChatExports, WankaNeedsLoginAndSendsOnlyTheKnownIds) {
   for (const IdsCase& c : cases) {
     for (const auto& call : {QO_GET_WANKA_INFO, QO_REPORT_WANKA}) {
       ResetSessionForTest();
+      ResetChannelsForTest();
       RegisterCallback(RecordAnswer);
       Session().sIsLogined = true;
       Session().sChannel = c.channel;

@@ -1,4 +1,4 @@
-#include "channels/check_fields.h"
+#include "channels/zhengu.h"
 
 #include <gtest/gtest.h>
 

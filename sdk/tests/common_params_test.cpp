@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "channels/channel_table.h"
 #include "platform_api/api_client.h"
 #include "platform_api/device_facts.h"
 #include "log_capture.h"
@@ -24,10 +25,12 @@ class CommonParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
   void TearDown() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
 };

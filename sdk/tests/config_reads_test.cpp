@@ -9,6 +9,7 @@
 
 #include "answer_recorder.h"
 #include "channels/channel_rules.h"
+#include "channels/channel_table.h"
 #include "platform_api/api_client.h"
 #include "platform_stub.h"
 #include "qonet.h"
@@ -152,6 +153,7 @@ TEST(ConfigReads, QoInitReadsTheConfigurationFileOnce) {
   ASSERT_FALSE(PathExists(config));
   WriteFileBytes(config, kFiles[0].bytes);
   ResetSessionForTest();
+  ResetChannelsForTest();
   GetCommonParamsCache().clear();
   StartRecordingAnswers();
   size_t reads = 0;
@@ -166,6 +168,7 @@ TEST(ConfigReads, QoInitReadsTheConfigurationFileOnce) {
   RegisterCallback(nullptr);
   const SdkSession session = Session();
   ResetSessionForTest();
+  ResetChannelsForTest();
   GetCommonParamsCache().clear();
 
   EXPECT_EQ(reads, 1u);

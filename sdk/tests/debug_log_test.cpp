@@ -7,6 +7,7 @@
 
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
+#include "channels/channel_table.h"
 #include "channels/game_engine.h"
 #include "session/session.h"
 #include "test_support.h"
@@ -66,6 +67,7 @@ TEST_F(DebugLogTest, ServerIdIsMaskedOnTheEngineChannelOnly) {
   DetectChannel("channel=ku25_pc&uid=U15");
   WriteLog(line);
   ResetSessionForTest();
+  ResetChannelsForTest();
   GameEngineDllFilePath().clear();
   const std::string log = Log();
   const std::string masked = R"(initCallBack data:{"callback_key":"***","server_id":"***","channel":"c"})";

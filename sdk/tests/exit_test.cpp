@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "answer_recorder.h"
+#include "channels/channel_table.h"
 #include "fake_channels.h"
-#include "flows/exit_rules.h"
+#include "channels/tarno_exit.h"
 #include "flows/login_timer.h"
 #include "log_capture.h"
 #include "platform_stub.h"
@@ -33,6 +34,7 @@ class ExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     StartRecordingAnswers();
   }
@@ -40,6 +42,7 @@ class ExitTest : public ::testing::Test {
     StopLoginTimer();
     RegisterCallback(nullptr);
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
   PlatformStub platform_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exports/export_guard.h"
+#include "channels/channel_table.h"
 #include "hall/system_error.h"
 #include "log_capture.h"
 #include "platform_stub.h"
@@ -24,10 +25,11 @@ class Exports : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     gCalls = 0;
     RegisterCallback(CountingGame);
   }
-  void TearDown() override { ResetSessionForTest(); }
+  void TearDown() override { ResetSessionForTest(); ResetChannelsForTest(); }
 };
 
 }  // namespace
@@ -86,6 +88,7 @@ TEST(MsvcSmallString, KeepsAtMostFifteenBytesInTheSmallBuffer) {
 
 TEST(GuardExport, NoExceptionLeavesAndFailuresAreAnswered) {
   ResetSessionForTest();
+  ResetChannelsForTest();
   LogCapture log;
   int failures = 0;
   GuardExport("QO_X", [] { throw std::runtime_error("bad input"); }, [&] { ++failures; });

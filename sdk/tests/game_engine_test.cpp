@@ -26,8 +26,7 @@ class GameEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     DllBase::C360GameEngineHelper& binding = GameEngineBinding();
-    if (binding.m_hModule != nullptr) FreeLibrary(binding.m_hModule);
-    binding.m_hModule = nullptr;
+    binding.m_hModule.reset();
     binding.m_pfnInit = nullptr;
     binding.m_pfnGetInterface = nullptr;
     binding.m_pfnRelease = nullptr;
@@ -116,7 +115,7 @@ TEST_F(GameEngineTest, ReleaseForgetsLibraryInterfaceAndFlagAndASecondReleaseIsH
   ASSERT_TRUE(InitializeGameEngine(nullptr, "g"));
   ReleaseGameEngine();
   const DllBase::C360GameEngineHelper& binding = GameEngineBinding();
-  EXPECT_EQ(binding.m_hModule, nullptr);
+  EXPECT_FALSE(binding.m_hModule);
   EXPECT_EQ(binding.m_pfnInit, nullptr);
   EXPECT_EQ(binding.m_pfnGetInterface, nullptr);
   EXPECT_EQ(binding.m_pfnRelease, nullptr);
@@ -141,7 +140,7 @@ TEST_F(GameEngineTest, OnlyAFullPathIsLoaded) {
   GameEngineDllFilePath() = "360GameEngine64.dll";
   EXPECT_FALSE(InitializeGameEngine(nullptr, "g"));
   SetCurrentDirectoryW(previous);
-  EXPECT_EQ(GameEngineBinding().m_hModule, nullptr);
+  EXPECT_FALSE(GameEngineBinding().m_hModule);
   EXPECT_THAT(record_.Lines(), IsEmpty());
 }
 

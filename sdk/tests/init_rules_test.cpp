@@ -8,8 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "channels/anti_addiction.h"
+#include "channels/channel_section.h"
+#include "channels/channel_table.h"
+#include "channels/feihuo_values.h"
+#include "channels/game360_text.h"
+#include "channels/iqiyi.h"
 #include "text/json_integer.h"
 #include "text/json_member_text.h"
+#include "text/jwt.h"
+#include "text/launch_text.h"
 
 namespace {
 
@@ -74,8 +82,9 @@ TEST(ChangeServerIdKey, RenamesOnlyTheFirstOccurrenceAtAPairStart) {
       {"a=server_id=3", "a=server_id=3"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChangeServerIdKey(c.text, kKu25ServerIdKey), c.changed) << c.text;
-  EXPECT_EQ(ChangeServerIdKey("game_id=1&server_id=7", kGame360PluServerIdKey), "game_id=1&game360plu_server_id=7");
+  const char* const ku25Key = ChannelRowFor(Gameku25PcChannelID).launchServerIdKey;
+  for (const Case& c : cases) EXPECT_EQ(ChangeServerIdKey(c.text, ku25Key), c.changed) << c.text;
+  EXPECT_EQ(ChangeServerIdKey("game_id=1&server_id=7", "game360plu_server_id="), "game_id=1&game360plu_server_id=7");
 }
 
 TEST(UserIdKey, PerChannel) {
@@ -98,14 +107,14 @@ TEST(IqiyiNumber, ReadsTheLeadingDecimalNumberOf32Bits) {
       {"abc", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
       {"99999999999999999999", std::nullopt}, {"-", std::nullopt}, {" ", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadIqiyiNumber(c.text), c.number) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(LeadingInt32(c.text), c.number) << c.text;
 }
 
 TEST(ChannelData, IqiyiFeihuoAndTarnoTexts) {
   const ChannelConfigValues config{"ch", "g1", "name", "pf", "pk"};
   EXPECT_TRUE(config.Complete());
   EXPECT_FALSE((ChannelConfigValues{"ch", "g1", "", "pf", "pk"}.Complete()));
-  EXPECT_EQ(TarnoConfigSuffix(config), "&channel=ch&game_id=g1&game_name=name&pf_game_id=pf&package_id=pk");
+  EXPECT_EQ(ChannelSectionPairs(config), "channel=ch&game_id=g1&game_name=name&pf_game_id=pf&package_id=pk");
   EXPECT_EQ(IqiyiChannelData(config, {"u", "1011", "3", "t", "s"}),
             "channel=ch&game_id=g1&game_name=name&pf_game_id=pf&package_id=pk&user_id=u&agent=iqiyi"
             "&iqiyi_game_id=1011&iqiyi_server_id=3&time=t&sign=s");
@@ -156,12 +165,12 @@ TEST(FeihuoValues, LogsPositionsAsUnsigned64BitNumbers) {
                                            "Feihuo PC: uid= token= sid=1"}));
 }
 
-TEST(XunleiVipLevel, FromTheTokenPayload) {
+TEST(JwtVipLevel, FromTheTokenPayload) {
   // {"vip_info":{"level":5}} and {"vip_info":{}} as JWT payloads.
-  EXPECT_EQ(XunleiVipLevel("h.eyJ2aXBfaW5mbyI6eyJsZXZlbCI6NX19.s"), "5");
-  EXPECT_EQ(XunleiVipLevel("h.eyJ2aXBfaW5mbyI6e319.s"), std::nullopt);
-  EXPECT_EQ(XunleiVipLevel(""), std::nullopt);
-  EXPECT_EQ(XunleiVipLevel("not a token"), std::nullopt);
+  EXPECT_EQ(JwtVipLevel("h.eyJ2aXBfaW5mbyI6eyJsZXZlbCI6NX19.s"), "5");
+  EXPECT_EQ(JwtVipLevel("h.eyJ2aXBfaW5mbyI6e319.s"), std::nullopt);
+  EXPECT_EQ(JwtVipLevel(""), std::nullopt);
+  EXPECT_EQ(JwtVipLevel("not a token"), std::nullopt);
 }
 
 TEST(InitAnswer, SortsTheAnswerIntoItsThreeKinds) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "channels/channel_table.h"
+#include "channels/hall.h"
 #include "text/query_json.h"
 #include "text/cjson_ptr.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 std::string LoginDataFor(int channel, const std::string& pairs) {
   CJsonPtr params(QueryToJson(pairs));
-  return CJsonText(BuildLoginData(channel, params.get()).get());
+  return CJsonText(BuildLoginData(ChannelRowFor(channel), params.get()).get());
 }
 
 // Every parameter name any channel reads, in a different case and order than

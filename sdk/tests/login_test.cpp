@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "answer_recorder.h"
+#include "channels/channel_table.h"
+#include "channels/game360.h"
+#include "channels/xunlei.h"
 #include "fake_channels.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
@@ -35,6 +38,7 @@ class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     StartRecordingAnswers();
     SetClockForTest([this] { return now_; });
@@ -45,6 +49,7 @@ class LoginTest : public ::testing::Test {
     SetClockForTest(nullptr);
     RegisterCallback(nullptr);
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
   int64_t now_ = kT0;
@@ -68,7 +73,7 @@ TEST_F(LoginTest, SuccessAnswersRunsTheHookReportsStep40AndTheRolesLogin) {
   EXPECT_EQ(timer.window, window.get());
   EXPECT_EQ(timer.id, SDK_TIMER_ID);
   EXPECT_EQ(timer.elapseMs, 60000u);
-  EXPECT_EQ(timer.proc, checkIsLoginTimerProc);
+  EXPECT_EQ(timer.proc, channelCheckTimerProc);
 
   auto role = platform_.Requests("role", "user_login");
   ASSERT_EQ(role.size(), 1u);
@@ -131,6 +136,7 @@ TEST_F(LoginTest, EveryPlatformFaultAnswersOnceAndStopsAfterStep30) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     ResetSessionForTest();
+    ResetChannelsForTest();
     Session().sChannelID = 1;
     StartRecordingAnswers();
     platform_.Script("user", "login", {c.answer});
@@ -161,6 +167,7 @@ TEST_F(LoginTest, UserIdsFromTheAnswer) {
   // No user id in the answer: the stored one stays; with none stored the
   // automatic report fails with its own answer.
   ResetSessionForTest();
+  ResetChannelsForTest();
   StartRecordingAnswers();
   platform_.Script("user", "login", {R"({"code":0,"data":{}})"});
   QO_LOGIN();
@@ -187,7 +194,7 @@ TEST_F(LoginTest, WithoutAMainWindowTheSystemsTimerIdIsKilled) {
   ASSERT_TRUE(first.armed);
   EXPECT_EQ(first.window, nullptr);
   EXPECT_EQ(first.elapseMs, 10000u);
-  EXPECT_EQ(first.proc, xlHeartbeatTimerProc);
+  EXPECT_EQ(first.proc, channelCheckTimerProc);
   QO_LOGIN();
   const LoginTimerState second = CurrentLoginTimer();
   ASSERT_TRUE(second.armed);
@@ -206,28 +213,28 @@ TEST_F(LoginTest, TheHallsCheckRunsOnceAnHourAndRetriesEveryTickUntilItSucceeds)
   platform_.Script("user", "is_login", {R"({"code":1,"msg":"no"})", "", R"({"code":0})"});
 
   now_ = kT0 + 59 * kMinute;
-  checkIsLoginTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
   EXPECT_EQ(checks(), 0u);
 
   now_ = kT0 + 60 * kMinute;
   LogCapture log;
-  checkIsLoginTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
   EXPECT_EQ(checks(), 1u);
   EXPECT_EQ(log.Lines().at(0), "Check IsLogin ....");
   EXPECT_EQ(Session().sLastIsLoginCheck, kT0);  // refused: unchanged
 
   now_ += kMinute;
-  checkIsLoginTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);  // no answer: unchanged
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);  // no answer: unchanged
   EXPECT_EQ(checks(), 2u);
   EXPECT_EQ(Session().sLastIsLoginCheck, kT0);
 
   now_ += kMinute;
-  checkIsLoginTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
   EXPECT_EQ(checks(), 3u);
   EXPECT_EQ(Session().sLastIsLoginCheck, now_);
 
   now_ += 30 * kMinute;
-  checkIsLoginTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
   EXPECT_EQ(checks(), 3u);
   // The game hears nothing of it.
   EXPECT_EQ(RecordedAnswers().size(), 2u);
@@ -239,8 +246,8 @@ TEST_F(LoginTest, TheXunleiHeartbeatReachesTheLauncherLibrary) {
   ASSERT_NE(xunlei.get(), nullptr);
   Session().sChannelID = 3;
   Session().sChannelData = "userId=x9&gameId=g7&authKey=k";
-  Session().sXlGameId = "g7";
-  Session().sXlUserId = "x9";
+  XunleiIdsForTest().gameId = "g7";
+  XunleiIdsForTest().userId = "x9";
   QO_LOGIN();
   // The automatic report: XL_PlayGame with the default server id, XL_Report action 1.
   const auto lines = record.Lines();
@@ -248,7 +255,7 @@ TEST_F(LoginTest, TheXunleiHeartbeatReachesTheLauncherLibrary) {
   EXPECT_EQ(lines[0], "XL_PlayGame game=g7 server=0 user=x9");
   EXPECT_EQ(lines[1].rfind("XL_Report game=g7 user=x9 action=1 params={", 0), 0u) << lines[1];
 
-  xlHeartbeatTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
+  channelCheckTimerProc(nullptr, WM_TIMER, SDK_TIMER_ID, 0);
   EXPECT_EQ(record.Lines().back(), "XL_Heartbeat game=g7 user=x9");
 }
 
@@ -260,7 +267,7 @@ TEST_F(LoginTest, The360RealNameCheckRunsOncePerProcess) {
   for (const wchar_t* result : {L"3", L"0"}) {
     SCOPED_TRACE(base::WideToUtf8(result));
     ScopedEnv env(L"FAKE_QH_USERAUTHENTIC", result);
-    Session().s360AuthDone = false;
+    Game360AuthDoneForTest() = false;
     StartRecordingAnswers();
     const size_t before = record.Lines().size();
     QO_LOGIN();
@@ -279,11 +286,11 @@ TEST_F(LoginTest, The360RealNameCheckRunsOncePerProcess) {
   }
   // Any other result lets the game go on.
   ScopedEnv env(L"FAKE_QH_USERAUTHENTIC", L"1");
-  Session().s360AuthDone = false;
+  Game360AuthDoneForTest() = false;
   StartRecordingAnswers();
   QO_LOGIN();
   EXPECT_EQ(RecordedAnswers().size(), 2u);
-  EXPECT_TRUE(Session().s360AuthDone);
+  EXPECT_TRUE(Game360AuthDoneForTest());
 }
 
 // The game ends the session from inside an answer of QO_LOGIN: the login
@@ -306,6 +313,7 @@ TEST_F(LoginTest, NothingFollowsAnExitInsideTheGamesCallback) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.channel);
     ResetSessionForTest();
+    ResetChannelsForTest();
     Session().sChannelID = c.channel;
     StartRecordingAnswers();
     CallInsideNextAnswer(c.insideAnswer, [] { QO_EXIT(); });
@@ -363,6 +371,7 @@ TEST_F(LoginTest, NoLogLineShowsASecretOfTheAnswer) {
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
     ResetSessionForTest();
+    ResetChannelsForTest();
     StartRecordingAnswers();
     platform_.Script("user", "login", {answer});
     LogCapture log;

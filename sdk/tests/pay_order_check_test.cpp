@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "channels/channel_table.h"
 #include "flows/pay_order_request.h"
 #include "text/cjson_ptr.h"
 
@@ -108,7 +109,7 @@ TEST(MakeOrderRequest, CommonPairsThenEveryOrderMemberAsOneStringValue) {
   CJsonPtr order(cJSON_Parse(
       R"({"role_name":"a&amount=1&notify_url=http://evil","amount":19999.99,"count":2,"big":3000000000,)"
       R"("flag":true,"none":null,"obj":{"x":1},"game_id":"order's","eq":"a=b","user_id":"42"})"));
-  CJsonPtr request = BuildMakeOrderRequest("os=5&version=1.0&game_id=9&channel=tarno", order.get(), 5);
+  CJsonPtr request = BuildMakeOrderRequest("os=5&version=1.0&game_id=9&channel=tarno", order.get(), ChannelRowFor(ZhenGuChannelID).hallOrderExt);
   ASSERT_TRUE(request);
   EXPECT_EQ(CJsonText(request.get()),
             R"({"os":"5","version":"1.0","game_id":"9","channel":"tarno",)"
@@ -134,7 +135,7 @@ TEST(MakeOrderRequest, HallChannelPutsItsExtLast) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
     CJsonPtr order(cJSON_Parse(c.order));
-    CJsonPtr request = BuildMakeOrderRequest(c.common, order.get(), 1);
+    CJsonPtr request = BuildMakeOrderRequest(c.common, order.get(), ChannelRowFor(QQGameChannelID).hallOrderExt);
     ASSERT_TRUE(request);
     const cJSON* last = request->child;
     while (last->next != nullptr) last = last->next;
@@ -144,7 +145,7 @@ TEST(MakeOrderRequest, HallChannelPutsItsExtLast) {
   }
   // Other channels send the order's ext as it is.
   CJsonPtr order(cJSON_Parse(R"({"ext":"mine"})"));
-  EXPECT_EQ(CJsonText(BuildMakeOrderRequest("id=O", order.get(), 2).get()), R"({"id":"O","ext":"mine"})");
+  EXPECT_EQ(CJsonText(BuildMakeOrderRequest("id=O", order.get(), ChannelRowFor(Game360ChannelID).hallOrderExt).get()), R"({"id":"O","ext":"mine"})");
 }
 
 TEST(MakeOrderAnswerReading, SortsEveryAnswerFormIntoOneOutcome) {

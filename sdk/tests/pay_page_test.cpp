@@ -1,5 +1,6 @@
 // The pay page presenter in the process, with the fake channel libraries:
 // what each channel shows or calls, with which size, and where step "70" goes.
+#include "base/text_convert.h"
 #include "flows/pay_page.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/text_convert.h"
-#include "channels/channel_libs_360.h"
-#include "channels/channel_libs_iqiyi.h"
+#include "channels/channel_table.h"
+#include "channels/game360.h"
+#include "channels/hall.h"
+#include "channels/iqiyi.h"
+#include "channels/xunlei.h"
 #include "fake_channels.h"
 #include "log_capture.h"
 #include "pay_test_support.h"
@@ -41,7 +44,8 @@ class PayPageTest : public PayTestBase {
  protected:
   void SetUp() override {
     PayTestBase::SetUp();
-    Session().sXlUserId = "XLU";
+    ResetChannelsForTest();
+    XunleiIdsForTest().userId = "XLU";
   }
   void Present(const char* dataJson, const std::string& channelData = "id=O&key=K") {
     CJsonPtr data(cJSON_Parse(dataJson));
@@ -461,7 +465,7 @@ class IqiyiPayPageTest : public PayPageTest {
   }
   void Pay(const char* dataJson, IqiyiLoader& loader) {
     CJsonPtr data(cJSON_Parse(dataJson));
-    PresentIqiyiPay(data.get(), loader);
+    PresentIqiyiPay(data.get(), loader, PayGameLine());
   }
   void Pay(const char* dataJson) { Pay(dataJson, loader_); }
   std::vector<std::string> PayCalls() const {

@@ -1,11 +1,13 @@
-#include "flows/pay_page_text.h"
+#include "channels/pay_page_text.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "channels/channel_table.h"
 #include "text/cjson_ptr.h"
 
 namespace {
@@ -27,6 +29,11 @@ TEST(MicroClientRule, ChidAfterQuestionMarkOrAmpersand) {
 }
 
 TEST(PayPopupSize, EachPopupChannelHasItsSizeOthersNone) {
+  const auto PayPopupSize = [](int channel) -> std::optional<PopupSize> {
+    const PopupSize size = ChannelRowFor(channel).popupSize;
+    if (size.width == 0) return std::nullopt;
+    return size;
+  };
   const struct {
     int channel;
     int width;
@@ -93,7 +100,7 @@ TEST(PayAmounts, IqiyiRoundsNumbersAndReadsStringsWith360CutsTowardZero) {
                {"null", std::nullopt}, {"3e10", std::nullopt}, {"2147483647", INT_MAX}};
   for (const auto& c : iqiyi) {
     CJsonPtr item(cJSON_Parse(c.json));
-    EXPECT_EQ(IqiyiAmountFen(item.get()), c.fen) << c.json;
+    EXPECT_EQ(RoundedAmountFen(item.get()), c.fen) << c.json;
   }
   EXPECT_EQ(Sdk360AmountFen(1999.9), 1999);
   EXPECT_EQ(Sdk360AmountFen(-1.9), -1);

@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "answer_recorder.h"
 #include "base/text_convert.h"
+#include "answer_recorder.h"
+#include "channels/channel_table.h"
 #include "platform_stub.h"
 #include "session/session.h"
 
@@ -20,6 +21,7 @@ class PayTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     StartRecordingAnswers();
     SdkSession& session = Session();
@@ -32,6 +34,7 @@ class PayTestBase : public ::testing::Test {
   void TearDown() override {
     platform_.reset();
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "answer_recorder.h"
+#include "channels/channel_table.h"
+#include "channels/xunlei.h"
 #include "fake_channels.h"
 #include "flows/role_report.h"
 #include "log_capture.h"
@@ -36,6 +38,7 @@ class RoleReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     StartRecordingAnswers();
     Session().sUserId = "u1";
@@ -43,14 +46,15 @@ class RoleReportTest : public ::testing::Test {
   void TearDown() override {
     RegisterCallback(nullptr);
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
   // The session a Xunlei launch makes (channel 3) with its two ids.
   static void XunleiSession(std::string gameId, std::string userId) {
     SdkSession& s = Session();
     s.sChannelID = 3;
-    s.sXlGameId = std::move(gameId);
-    s.sXlUserId = std::move(userId);
+    XunleiIdsForTest().gameId = std::move(gameId);
+    XunleiIdsForTest().userId = std::move(userId);
   }
   PlatformStub platform_;
 };
@@ -110,6 +114,7 @@ TEST_F(RoleReportTest, TheGamesLoginAndLogoutEventsInsideTheLibrarysOwnReportAre
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetSessionForTest();
+    ResetChannelsForTest();
     StartRecordingAnswers();
     SdkSession& s = Session();
     s.sUserId = "u1";
@@ -233,7 +238,7 @@ TEST_F(RoleReportTest, XunleiHookLinesCarryAPrefixOfLongIds) {
   ScopedLibrary xunlei(FakeChannelPath(L"xunlei", L"XLGameLauncher.dll"));
   ASSERT_NE(xunlei.get(), nullptr);
   XunleiSession("g" + std::string(3000, 'G'), "x" + std::string(3000, 'X'));
-  const SdkSession& s = Session();
+  const XunleiIds& s = XunleiIdsForTest();
   const std::string serverId = "s" + std::string(3000, 'S');
   const auto role = [&](const char* eventType) {
     std::string text = RoleWithEvent(eventType);
@@ -245,18 +250,18 @@ TEST_F(RoleReportTest, XunleiHookLinesCarryAPrefixOfLongIds) {
   QO_UPLOAD_ROLE(role("3").c_str());
   // The hooks get the whole ids.
   const std::string calls = record.Text();
-  EXPECT_EQ(calls.rfind("XL_PlayGame game=" + s.sXlGameId + " server=" + serverId + " user=" + s.sXlUserId + "\n", 0),
+  EXPECT_EQ(calls.rfind("XL_PlayGame game=" + s.gameId + " server=" + serverId + " user=" + s.userId + "\n", 0),
             0u);
-  const std::string report = "XL_Report game=" + s.sXlGameId + " user=" + s.sXlUserId + " action=";
+  const std::string report = "XL_Report game=" + s.gameId + " user=" + s.userId + " action=";
   EXPECT_NE(calls.find(report + "1"), std::string::npos);
   EXPECT_NE(calls.find(report + "2"), std::string::npos);
   const auto lines = log.Lines();
   const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
-  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.sXlGameId)), 1);
+  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.gameId)), 1);
   EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(serverId)), 1);
-  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.sXlUserId)), 1);
-  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.sXlGameId)), 2);
-  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.sXlUserId)), 2);
+  EXPECT_EQ(count("XL_PlayGame--------:" + LogPrefix(s.userId)), 1);
+  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.gameId)), 2);
+  EXPECT_EQ(count("XL_Report--------:" + LogPrefix(s.userId)), 2);
   for (const std::string& line : lines) EXPECT_LT(line.size(), kLogPrefixBytes + 100) << line.substr(0, 40);
 }
 

@@ -1,3 +1,4 @@
+#include "base/text_convert.h"
 #include "flows/role_rules.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text_convert.h"
+#include "channels/role_values.h"
 #include "text/cjson_ptr.h"
 
 namespace {
@@ -205,9 +206,9 @@ TEST(BuildRoleRequest, CommonFieldsThenRoleMembersEachAsOneValue) {
   EXPECT_EQ(cJSON_GetArraySize(noCommon.get()), 6);
 }
 
-TEST(XlReportParams, RoleValuesAsTextsFormatted) {
+TEST(RoleSummaryText, RoleValuesAsTextsFormatted) {
   CJsonPtr sent(cJSON_Parse(R"({"role_id":7,"role_name":"勇者","server_id":"s1","server_name":"一服","x":1})"));
-  EXPECT_EQ(XlReportParams(sent.get()),
+  EXPECT_EQ(RoleSummaryText(sent.get()),
             "{\n\t\"roleId\":\t\"7\",\n\t\"roleName\":\t\"勇者\",\n\t\"serverId\":\t\"s1\",\n\t\"serverName\":\t\"一服\"\n}");
   EXPECT_EQ(RoleValueText(sent.get(), "missing"), "");
   EXPECT_EQ(RoleValueText(sent.get(), "ROLE_ID"), "");  // exact names, as in a pair text

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_table.h"
 #include "platform_api/api_client.h"
 #include "text/cjson_ptr.h"
 #include "log_capture.h"
@@ -33,6 +34,7 @@ class StepReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
     SetHttpPostForTest([this](const std::string& url, const std::string&) {
       urls_.push_back(url);
@@ -42,6 +44,7 @@ class StepReportTest : public ::testing::Test {
   void TearDown() override {
     SetHttpPostForTest(nullptr);
     ResetSessionForTest();
+    ResetChannelsForTest();
     GetCommonParamsCache().clear();
   }
   // The request object as the API client logged it before scrambling.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_table.h"
 #include "session/config_file.h"
 #include "log_capture.h"
 #include "session/session.h"
@@ -131,6 +132,7 @@ TEST(BuildQQGameExtToken, EmptyOnlyWhenBothFieldsAreEmpty) {
 
 TEST(BuildCallbackKey, CarriesTwelveFieldsInOrder) {
   ResetSessionForTest();
+  ResetChannelsForTest();
   SdkSession& s = Session();
   s.sChannel = "qqgame";
   s.sGameId = "12";
@@ -147,6 +149,7 @@ TEST(BuildCallbackKey, CarriesTwelveFieldsInOrder) {
 
   // Even an empty session gives a token: eleven commas at least.
   ResetSessionForTest();
+  ResetChannelsForTest();
   EXPECT_EQ(DecodeToken(BuildCallbackKey("", "", "", "", kFixtureKey), kFixtureKey), std::vector<std::string>(12));
 }
 
@@ -184,6 +187,7 @@ TEST(TokenKey, OnlyElevenPrintableAsciiCharactersAreUsed) {
 // The test program's folder holds no configuration file: no key, no tokens.
 TEST(TokenKey, WithoutAConfiguredKeyTheTokensAreEmpty) {
   ResetSessionForTest();
+  ResetChannelsForTest();
   LogCapture log;
   EXPECT_EQ(BuildQQGameExtToken("", ""), "");
   EXPECT_TRUE(log.Lines().empty());  // nothing to cipher, no key needed
@@ -199,6 +203,7 @@ TEST(TokenKey, ConfiguredKeyIsReadFromTheSettingsFile) {
   ASSERT_FALSE(PathExists(config));
   WriteFileBytes(config, std::string("[setting]\r\ntoken_key=") + kFixtureKey + "\r\n");
   ResetSessionForTest();
+  ResetChannelsForTest();
   Session().sVersion = "2.3.4";
   const std::string ext = BuildQQGameExtToken("openid", "k");
   const std::string callbackKey = BuildCallbackKey("0", "PC", "Windows10", ext);

@@ -1,5 +1,14 @@
 #include "channels/channel_table.h"
 
+#include "channels/feihuo.h"
+#include "channels/game360.h"
+#include "channels/game_engine.h"
+#include "channels/hall.h"
+#include "channels/iqiyi.h"
+#include "channels/tarno.h"
+#include "channels/xunlei.h"
+#include "channels/zhengu.h"
+
 namespace {
 
 constexpr char kUrlParamsLine[] = "-----------url_params---------url_params";
@@ -7,88 +16,163 @@ constexpr char kModuleLine[] = "hModule  name:";
 
 #define QONET_DEFAULT_LOGIN {"uid", {"user_id"}}, {"time", {"time"}}, {"sign", {"sign"}}
 
-// Indexed by channel number; row 0 is the defaults for no channel.
+// Indexed by channel number; row 0 is the defaults for no channel. A column a
+// row leaves out is empty (nullptr, false, {0, 0}).
 constexpr ChannelRow kRows[] = {
-    {0, "", {}, nullptr, nullptr, false, {QONET_DEFAULT_LOGIN}, ChannelStart::kNone, AfterLogin::kNothing,
-     PayPresentation::kNone, {0, 0}, nullptr, nullptr, nullptr, false, ChannelRelease::kNothing},
-    {QQGameChannelID, "QQGameChannelID", {"pfkey", "port", {}}, "id", nullptr, true, {}, ChannelStart::kHallExtraInfo,
-     AfterLogin::kHallLoginCheck, PayPresentation::kHall, {0, 0}, nullptr, nullptr, nullptr, false,
-     ChannelRelease::kStopLoginTimer},
-    {Game360ChannelID, "Game360ChannelID", {"360GameContext", nullptr, {}}, nullptr, nullptr, false, {{"uid", {"user_id"}}, {"auth_key", {"auth_key"}}},
-     ChannelStart::kHallExtraInfo, AfterLogin::kAuthenticate360, PayPresentation::kGame360, {0, 0}, nullptr, nullptr,
-     nullptr, false, ChannelRelease::kLaunch360Game},
-    {XLChannelID, "XLChannelID", {"xlData", nullptr, {}}, "userId", nullptr, false,
-     {{"user_id", {"user_id", "userId"}}, {"auth_key", {"auth_key", "authKey"}}}, ChannelStart::kXunlei,
-     AfterLogin::kXunleiHeartbeat, PayPresentation::kXunlei, {0, 0}, nullptr, nullptr, nullptr, false,
-     ChannelRelease::kStopLoginTimer},
-    {SteamChannelID, "SteamChannelID", {nullptr, nullptr, {"steam_pc", "[Steam]"}}, nullptr, nullptr, false, {{"ticket", {"ticket"}}}, ChannelStart::kNone,
-     AfterLogin::kNothing, PayPresentation::kLogOnly, {0, 0}, nullptr, nullptr, kUrlParamsLine, false,
-     ChannelRelease::kLauncherExitCommand},
-    {ZhenGuChannelID, "ZhenGuChannelID", {"zhengu_pc", nullptr, {}}, "user_id", nullptr, false, {QONET_DEFAULT_LOGIN},
-     ChannelStart::kCheckedFields, AfterLogin::kNothing, PayPresentation::kPopup, {800, 600}, kModuleLine,
-     "-----------ZhenGuChannelID---------url_params", kUrlParamsLine, false, ChannelRelease::kNothing},
-    {LianXiangChannelID, "LianXiangChannelID", {"lenovo_pc", nullptr, {}}, "user_id", nullptr, false, {QONET_DEFAULT_LOGIN},
-     ChannelStart::kLaunchText, AfterLogin::kNothing, PayPresentation::kPopup, {800, 600}, kModuleLine,
-     "-----------LianXiangChannelID---------url_params", kUrlParamsLine, false, ChannelRelease::kNothing},
-    {Game360RgChannelID, "Game360RgChannelID", {"game360rg", nullptr, {}}, "user_id", nullptr, false, {QONET_DEFAULT_LOGIN},
-     ChannelStart::kLaunchText, AfterLogin::kNothing, PayPresentation::kGame360Rg, {800, 600}, nullptr, nullptr,
-     kUrlParamsLine, false, ChannelRelease::kStopLoginTimer},
-    {SwjoyChannelID, "SwjoyChannelID", {"swjoy_pc", nullptr, {}}, nullptr, nullptr, false, {{"code", {"code"}}}, ChannelStart::kLaunchText,
-     AfterLogin::kNothing, PayPresentation::kPopup, {800, 600}, kModuleLine, nullptr, kUrlParamsLine, false,
-     ChannelRelease::kNothing},
-    {Game360PLUChannelID, "Game360PLUChannelID", {}, nullptr, nullptr, false,
-     {{"qid", {"qid"}}, {"time", {"time"}}, {"server_id", {"game360plu_server_id"}}, {"sign", {"sign"}}},
-     ChannelStart::kNone, AfterLogin::kNothing, PayPresentation::kPopup, {800, 600}, kModuleLine,
-     "-----------Game360PLUChannelID---------url_params", kUrlParamsLine, true, ChannelRelease::kReleaseGameEngine},
-    {TarnoPcChannelID, "TarnoPcChannelID", {nullptr, nullptr, {"tarno_pc"}}, nullptr, "tarno_pc", false,
-     {{"token", {"token"}}, {"source", {"source"}}, {"tcext", {"tcext"}}}, ChannelStart::kTarno, AfterLogin::kNothing,
-     PayPresentation::kPopup, {800, 600}, kModuleLine, nullptr, kUrlParamsLine, false,
-     ChannelRelease::kLauncherExitCommand},
-    {IqiyiPcChannelID, "IqiyiPcChannelID", {"agent=iqiyi", nullptr, {}}, "user_id", "iqiyi_pc", false,
-     {{"user_id", {"user_id"}},
-      {"time", {"time"}},
-      {"agent", {"agent"}},
-      {"is_adult", {"is_adult"}},
-      {"server_id", {"iqiyi_server_id"}},
-      {"iqiyi_game_id", {"iqiyi_game_id"}},
-      {"sign", {"sign"}}},
-     ChannelStart::kIqiyi, AfterLogin::kNothing, PayPresentation::kIqiyi, {0, 0}, nullptr, nullptr, nullptr, false,
-     ChannelRelease::kNothing},
-    {FeihuoPcChannelID, "FeihuoPcChannelID", {nullptr, nullptr, {"feihuo_pc"}}, "uid", "feihuo_pc", false,
-     {{"uid", {"uid"}}, {"token", {"token"}}, {"time", {"time"}}, {"channel_id", {"channel_id"}}, {"sign", {"sign"}}},
-     ChannelStart::kFeihuo, AfterLogin::kNothing, PayPresentation::kPopup, {680, 600}, "Feihuo hModule name:",
-     "FeihuoPcChannelID pay url_params", "FeihuoPcChannelID pay url:", false, ChannelRelease::kNothing},
-    {Game45yxPcChannelID, "Game45yxPcChannelID", {"game45yxpc", nullptr, {}}, "uid", nullptr, false,
-     {{"uid", {"uid"}},
-      {"time", {"time"}},
-      {"sign", {"sign"}},
-      {"gid", {"gid"}},
-      {"adult", {"adult"}},
-      {"cp_uid", {"cp_uid"}},
-      {"cp_appid", {"cp_appid"}},
-      {"cp_exts", {"cp_exts"}}},
-     ChannelStart::kLaunchText, AfterLogin::kNothing, PayPresentation::kPopup, {660, 450}, nullptr,
-     "Game45yxPcChannelID pay url_params", "Game45yxPcChannelID pay url:", false, ChannelRelease::kNothing},
-    {Game9houPcChannelID, "Game9houPcChannelID", {"game9houpc", nullptr, {}}, "uid", nullptr, false,
-     {{"uid", {"uid"}},
-      {"gid", {"gid"}},
-      {"sid", {"sid"}},
-      {"fcm", {"fcm"}},
-      {"time", {"time"}},
-      {"sign", {"sign"}},
-      {"level", {"level"}},
-      {"client", {"client"}}},
-     ChannelStart::kLaunchText, AfterLogin::kNothing, PayPresentation::kPopup, {761, 490}, nullptr,
-     "Game9houPcChannelID pay url_params", "Game9houPcChannelID pay url:", false, ChannelRelease::kNothing},
-    {Gameku25PcChannelID, "Gameku25PcChannelID", {"ku25_pc", nullptr, {}}, "uid", nullptr, false,
-     {{"token", {"token"}},
-      {"server_id", {"ku25_server_id"}},
-      {"uid", {"uid"}},
-      {"pid", {"pid"}},
-      {"sign", {"sign"}},
-      {"other", {"other"}}},
-     ChannelStart::kKu25ServerId, AfterLogin::kNothing, PayPresentation::kPopup, {600, 460}, nullptr,
-     "Gameku25PcChannelID pay url_params", "Gameku25PcChannelID pay url:", false, ChannelRelease::kNothing},
+    {.id = 0, .name = "", .loginMembers = {QONET_DEFAULT_LOGIN}},
+    {.id = QQGameChannelID,
+     .name = "QQGameChannelID",
+     .words = {"pfkey", "port", {}},
+     .userIdKey = "id",
+     .hallLoginData = true,
+     .hallOrderExt = true,
+     .exitStopsLoginCheck = true,
+     .driver = &kHallDriver},
+    {.id = Game360ChannelID,
+     .name = "Game360ChannelID",
+     .words = {"360GameContext", nullptr, {}},
+     .loginMembers = {{"uid", {"user_id"}}, {"auth_key", {"auth_key"}}},
+     .driver = &kGame360Driver},
+    {.id = XLChannelID,
+     .name = "XLChannelID",
+     .words = {"xlData", nullptr, {}},
+     .userIdKey = "userId",
+     .loginMembers = {{"user_id", {"user_id", "userId"}}, {"auth_key", {"auth_key", "authKey"}}},
+     .exitStopsLoginCheck = true,
+     .driver = &kXunleiDriver},
+    {.id = SteamChannelID,
+     .name = "SteamChannelID",
+     .words = {nullptr, nullptr, {"steam_pc", "[Steam]"}},
+     .loginMembers = {{"ticket", {"ticket"}}},
+     .payUrlLabel = kUrlParamsLine,
+     .driver = &kSteamDriver},
+    {.id = ZhenGuChannelID,
+     .name = "ZhenGuChannelID",
+     .words = {"zhengu_pc", nullptr, {}},
+     .userIdKey = "user_id",
+     .loginMembers = {QONET_DEFAULT_LOGIN},
+     .popupSize = {800, 600},
+     .payModuleLabel = kModuleLine,
+     .payBanner = "-----------ZhenGuChannelID---------url_params",
+     .payUrlLabel = kUrlParamsLine,
+     .driver = &kZhenguDriver},
+    {.id = LianXiangChannelID,
+     .name = "LianXiangChannelID",
+     .words = {"lenovo_pc", nullptr, {}},
+     .userIdKey = "user_id",
+     .launchTextIsData = true,
+     .loginMembers = {QONET_DEFAULT_LOGIN},
+     .popupSize = {800, 600},
+     .payModuleLabel = kModuleLine,
+     .payBanner = "-----------LianXiangChannelID---------url_params",
+     .payUrlLabel = kUrlParamsLine},
+    {.id = Game360RgChannelID,
+     .name = "Game360RgChannelID",
+     .words = {"game360rg", nullptr, {}},
+     .userIdKey = "user_id",
+     .launchTextIsData = true,
+     .loginMembers = {QONET_DEFAULT_LOGIN},
+     .popupSize = {800, 600},
+     .payUrlLabel = kUrlParamsLine,
+     .exitStopsLoginCheck = true,
+     .driver = &kGame360RgDriver},
+    {.id = SwjoyChannelID,
+     .name = "SwjoyChannelID",
+     .words = {"swjoy_pc", nullptr, {}},
+     .launchTextIsData = true,
+     .loginMembers = {{"code", {"code"}}},
+     .popupSize = {800, 600},
+     .payModuleLabel = kModuleLine,
+     .payUrlLabel = kUrlParamsLine},
+    {.id = Game360PLUChannelID,
+     .name = "Game360PLUChannelID",
+     .loginMembers = {{"qid", {"qid"}}, {"time", {"time"}}, {"server_id", {"game360plu_server_id"}}, {"sign", {"sign"}}},
+     .popupSize = {800, 600},
+     .payModuleLabel = kModuleLine,
+     .payBanner = "-----------Game360PLUChannelID---------url_params",
+     .payUrlLabel = kUrlParamsLine,
+     .microClientChid = true,
+     .driver = &kGameEngineDriver},
+    {.id = TarnoPcChannelID,
+     .name = "TarnoPcChannelID",
+     .words = {nullptr, nullptr, {"tarno_pc"}},
+     .configSection = "tarno_pc",
+     .loginMembers = {{"token", {"token"}}, {"source", {"source"}}, {"tcext", {"tcext"}}},
+     .popupSize = {800, 600},
+     .payModuleLabel = kModuleLine,
+     .payUrlLabel = kUrlParamsLine,
+     .driver = &kTarnoDriver},
+    {.id = IqiyiPcChannelID,
+     .name = "IqiyiPcChannelID",
+     .words = {"agent=iqiyi", nullptr, {}},
+     .userIdKey = "user_id",
+     .configSection = "iqiyi_pc",
+     .loginMembers = {{"user_id", {"user_id"}},
+                      {"time", {"time"}},
+                      {"agent", {"agent"}},
+                      {"is_adult", {"is_adult"}},
+                      {"server_id", {"iqiyi_server_id"}},
+                      {"iqiyi_game_id", {"iqiyi_game_id"}},
+                      {"sign", {"sign"}}},
+     .driver = &kIqiyiDriver},
+    {.id = FeihuoPcChannelID,
+     .name = "FeihuoPcChannelID",
+     .words = {nullptr, nullptr, {"feihuo_pc"}},
+     .userIdKey = "uid",
+     .configSection = "feihuo_pc",
+     .loginMembers = {{"uid", {"uid"}}, {"token", {"token"}}, {"time", {"time"}}, {"channel_id", {"channel_id"}}, {"sign", {"sign"}}},
+     .popupSize = {680, 600},
+     .payModuleLabel = "Feihuo hModule name:",
+     .payBanner = "FeihuoPcChannelID pay url_params",
+     .payUrlLabel = "FeihuoPcChannelID pay url:",
+     .driver = &kFeihuoDriver},
+    {.id = Game45yxPcChannelID,
+     .name = "Game45yxPcChannelID",
+     .words = {"game45yxpc", nullptr, {}},
+     .userIdKey = "uid",
+     .launchTextIsData = true,
+     .loginMembers = {{"uid", {"uid"}},
+                      {"time", {"time"}},
+                      {"sign", {"sign"}},
+                      {"gid", {"gid"}},
+                      {"adult", {"adult"}},
+                      {"cp_uid", {"cp_uid"}},
+                      {"cp_appid", {"cp_appid"}},
+                      {"cp_exts", {"cp_exts"}}},
+     .popupSize = {660, 450},
+     .payBanner = "Game45yxPcChannelID pay url_params",
+     .payUrlLabel = "Game45yxPcChannelID pay url:"},
+    {.id = Game9houPcChannelID,
+     .name = "Game9houPcChannelID",
+     .words = {"game9houpc", nullptr, {}},
+     .userIdKey = "uid",
+     .launchTextIsData = true,
+     .loginMembers = {{"uid", {"uid"}},
+                      {"gid", {"gid"}},
+                      {"sid", {"sid"}},
+                      {"fcm", {"fcm"}},
+                      {"time", {"time"}},
+                      {"sign", {"sign"}},
+                      {"level", {"level"}},
+                      {"client", {"client"}}},
+     .popupSize = {761, 490},
+     .payBanner = "Game9houPcChannelID pay url_params",
+     .payUrlLabel = "Game9houPcChannelID pay url:"},
+    {.id = Gameku25PcChannelID,
+     .name = "Gameku25PcChannelID",
+     .words = {"ku25_pc", nullptr, {}},
+     .userIdKey = "uid",
+     .launchTextIsData = true,
+     .launchServerIdKey = "ku25_server_id=",
+     .loginMembers = {{"token", {"token"}},
+                      {"server_id", {"ku25_server_id"}},
+                      {"uid", {"uid"}},
+                      {"pid", {"pid"}},
+                      {"sign", {"sign"}},
+                      {"other", {"other"}}},
+     .popupSize = {600, 460},
+     .payBanner = "Gameku25PcChannelID pay url_params",
+     .payUrlLabel = "Gameku25PcChannelID pay url:"},
 };
 
 #undef QONET_DEFAULT_LOGIN
@@ -101,9 +185,42 @@ constexpr bool RowsInNumberOrder() {
 }
 static_assert(RowsInNumberOrder(), "a channel's row sits at its number");
 
+constexpr ChannelID kLaunchTextOrder[] = {
+    Game360ChannelID,   QQGameChannelID,     XLChannelID,         ZhenGuChannelID,
+    LianXiangChannelID, Game360RgChannelID,  SwjoyChannelID,      IqiyiPcChannelID,
+    Game45yxPcChannelID, Game9houPcChannelID, Gameku25PcChannelID,
+};
+
+constexpr ChannelID kConfigTextOrder[] = {SteamChannelID, FeihuoPcChannelID, TarnoPcChannelID};
+
+constexpr ChannelDriver kNoDriver{};
+
 }  // namespace
 
 const ChannelRow& ChannelRowFor(ChannelID channel) {
   if (channel <= 0 || static_cast<size_t>(channel) >= sizeof kRows / sizeof kRows[0]) return kRows[0];
   return kRows[channel];
+}
+
+const ChannelDriver& DriverOf(const ChannelRow& row) { return row.driver != nullptr ? *row.driver : kNoDriver; }
+
+const char* UserIdKeyFor(ChannelID channel) { return ChannelRowFor(channel).userIdKey; }
+
+const char* ChannelSectionName(ChannelID channel) { return ChannelRowFor(channel).configSection; }
+
+std::span<const ChannelID> LaunchTextOrder() { return kLaunchTextOrder; }
+
+std::span<const ChannelID> ConfigTextOrder() { return kConfigTextOrder; }
+
+std::string GameDataVipLevel() {
+  for (const ChannelRow& row : kRows) {
+    if (row.driver != nullptr && row.driver->vipLevel != nullptr) return row.driver->vipLevel();
+  }
+  return {};
+}
+
+void ResetChannelsForTest() {
+  for (const ChannelRow& row : kRows) {
+    if (row.driver != nullptr && row.driver->resetForTest != nullptr) row.driver->resetForTest();
+  }
 }

@@ -9,6 +9,7 @@
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
+#include "text/launch_text.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool InitializeGameEngine(HWND window, const std::string& gkey) {
     SetLastError(ERROR_MOD_NOT_FOUND);
   }
   if (module != nullptr) {
-    binding.m_hModule = module;
+    binding.m_hModule.reset(module);
     binding.m_pfnInit = reinterpret_cast<GameEngineInitFn>(GetProcAddress(module, "GameEngine_Init"));
     binding.m_pfnGetInterface =
         reinterpret_cast<GameEngineGetInterfaceFn>(GetProcAddress(module, "GameEngine_GetInterface"));
@@ -157,9 +158,40 @@ void ReleaseGameEngine() {
   binding.m_pfnInit = nullptr;
   binding.m_pfnGetInterface = nullptr;
   binding.m_pfnRelease = nullptr;
-  if (binding.m_hModule != nullptr) FreeLibrary(binding.m_hModule);
   // The interface lives in the freed library: nothing may reach it again.
-  binding.m_hModule = nullptr;
+  binding.m_hModule.reset();
   binding.m_bInitialized = false;
   gEngineInterface = nullptr;
 }
+
+// ---- the driver -----------------------------------------------------------------
+
+namespace {
+
+// The game data's server id is the engine's skey ("" when it gives nothing).
+std::string gServerId;
+
+// The engine's "exts" become the channel data, with its server id renamed.
+bool Start(const std::string& /*launchText*/, const GameLine& /*game*/) {
+  gServerId.clear();
+  const GameEngineParams params = GetGameEngineParams();
+  if (params.exts.empty() || params.skey.empty()) {
+    WriteLog("游戏参数 exts:获取失败 ");
+    return true;
+  }
+  const std::string pairs = CommaToAmp(params.exts);
+  WriteLog("游戏参数 exts: " + LogPrefix(pairs));
+  Session().sChannelData = ChangeServerIdKey(pairs, "game360plu_server_id=");
+  gServerId = params.skey;
+  return true;
+}
+
+std::string ServerId() { return gServerId; }
+
+}  // namespace
+
+const ChannelDriver kGameEngineDriver{
+    .start = Start,
+    .serverId = ServerId,
+    .release = ReleaseGameEngine,
+};

@@ -1,5 +1,6 @@
 // The 360 game engine (360GameEngine64.dll, channel 9): its binding, its start
-// during channel detection, its launch parameters and its release at exit.
+// during channel detection, and its driver: the engine's launch parameters as
+// the channel data and the game data's server id, its release at exit.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,11 @@
 
 #include <windows.h>
 
-#include "channels/game_engine_text.h"
+#include "base/unique_any.h"
+#include "channels/channel_driver.h"
+#include "channels/game360_text.h"
+
+extern const ChannelDriver kGameEngineDriver;
 
 inline constexpr char kGameEngineDllName[] = "360GameEngine64.dll";
 inline constexpr char kGameEngine32DllName[] = "360GameEngine.dll";
@@ -36,9 +41,9 @@ namespace DllBase {
 // released by the exit export, never during unload.
 class C360GameEngineHelper {
  public:
-  virtual ~C360GameEngineHelper() = default;
+  virtual ~C360GameEngineHelper() { static_cast<void>(m_hModule.release()); }
 
-  HMODULE m_hModule = nullptr;
+  base::unique_hmodule m_hModule;
   GameEngineInitFn m_pfnInit = nullptr;
   GameEngineGetInterfaceFn m_pfnGetInterface = nullptr;
   GameEngineReleaseFn m_pfnRelease = nullptr;

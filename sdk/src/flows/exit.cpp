@@ -1,28 +1,19 @@
-// QO_EXIT: the logout report, the popups, the channel's resources and, on the
-// Steam and platform PC channels, the launcher that tells the platform's
-// desktop client that the game has ended.
+// QO_EXIT: the logout report, the popups and what the channel gives back (its
+// driver's release step: on the Steam and platform PC channels the launcher
+// that tells the platform's desktop client that the game has ended).
 #include <string>
 
-#include <windows.h>
-
-#include "base/text_convert.h"
-#include "channels/channel_libs_360.h"
 #include "channels/channel_table.h"
-#include "channels/game_engine.h"
 #include "exports/export_guard.h"
-#include "flows/exit_rules.h"
 #include "flows/login_timer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
 #include "popup_library/popup_library.h"
 #include "qonet.h"
-#include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
-#include "session/shell_execute.h"
-#include "session/system_helpers.h"
 
 namespace {
 
@@ -56,61 +47,12 @@ void ClosePopups() {
   }
 }
 
-// "game_name" of [tarno_pc]: the current folder's settings file when there is
-// one, else the program folder's.
-std::wstring ReadGameName(const std::wstring& programFolder) {
-  std::wstring file = CurrentFolder() + kConfigFileName;
-  if (CurrentFolder().empty() || !FileExistsW(file)) file = programFolder + L"\\" + kConfigFileName;
-  wchar_t value[kIniValueBuffer] = {};
-  ReadIniString(L"tarno_pc", L"game_name", value, file.c_str());
-  return value;
-}
-
-bool IsRegularFileW(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-void StartLauncherWithExitCommand() {
-  std::wstring folder = ProgramFolder();
-  if (folder.size() < 2) return;  // nothing to remove from the program's path
-  folder.pop_back();              // the trailing backslash
-  WriteLog("Tarno_pc QO_EXIT: curPath=" + base::WideToUtf8(folder));
-
-  const std::wstring gameName = ReadGameName(folder);
-  if (!IsPlainGameName(gameName)) {
-    WriteLog("Tarno_pc QO_EXIT: game_name is empty or not a plain file name, no launcher started");
-    return;
-  }
-  const std::wstring launcher = folder + L"\\" + gameName + kLauncherSuffix;
-  if (!IsRegularFileW(launcher)) {
-    WriteLog("Tarno_pc QO_EXIT: " + base::WideToUtf8(launcher) + " does not exist, no launcher started");
-    return;
-  }
-  WriteLog("Tarno_pc QO_EXIT: exe=" + base::WideToUtf8(gameName + kLauncherSuffix) +
-           " param=" + base::WideToUtf8(kExitCommandParameter));
-  const HINSTANCE result = ShellExecuteFromSystem(nullptr, L"open", launcher.c_str(), kExitCommandParameter,
-                                                  folder.c_str(), SW_SHOWNORMAL);
-  WriteLog("Tarno_pc QO_EXIT: ShellExecute ret=" + std::to_string(reinterpret_cast<INT_PTR>(result)));
-}
-
+// The timer of the channel's periodic check where the row says so, then what
+// the driver gives back.
 void ReleaseChannel() {
-  switch (ChannelRowFor(Session().sChannelID).release) {
-    case ChannelRelease::kStopLoginTimer:
-      StopLoginTimer();
-      break;
-    case ChannelRelease::kLaunch360Game:
-      Launch360Game();
-      break;
-    case ChannelRelease::kReleaseGameEngine:
-      ReleaseGameEngine();
-      break;
-    case ChannelRelease::kLauncherExitCommand:
-      StartLauncherWithExitCommand();
-      break;
-    case ChannelRelease::kNothing:
-      break;
-  }
+  const ChannelRow& row = ChannelRowFor(Session().sChannelID);
+  if (row.exitStopsLoginCheck) StopLoginTimer();
+  if (const ChannelDriver& driver = DriverOf(row); driver.release != nullptr) driver.release();
 }
 
 }  // namespace

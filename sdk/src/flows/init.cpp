@@ -6,14 +6,11 @@
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "channels/channel_table.h"
-#include "channels/check_fields.h"
-#include "channels/game_engine.h"
+#include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/init_answers.h"
-#include "flows/init_channel_start.h"
 #include "flows/init_rules.h"
 #include "flows/session_watch.h"
-#include "hall/hall_link.h"
 #include "platform_api/api_client.h"
 #include "platform_api/common_params.h"
 #include "platform_api/device_facts.h"
@@ -32,64 +29,38 @@
 
 namespace {
 
-// Channel 9: the engine's "exts" become the channel data; its "skey" is the
-// game data's server id (returned, "" when the engine gives nothing).
-std::string Start360PluChannel() {
-  const GameEngineParams params = GetGameEngineParams();
-  if (params.exts.empty() || params.skey.empty()) {
-    WriteLog("游戏参数 exts:获取失败 ");
-    return {};
-  }
-  const std::string pairs = CommaToAmp(params.exts);
-  WriteLog("游戏参数 exts: " + LogPrefix(pairs));
-  Session().sChannelData = ChangeServerIdKey(pairs, kGame360PluServerIdKey);
-  return params.skey;
+// QO_INIT's answers as a driver's step gives them.
+GameLine InitGameLine() {
+  GameLine game;
+  game.answer = [](int32_t code, const std::wstring& msg, const std::wstring& channel) {
+    AnswerInit(code, msg.c_str(), channel.c_str());
+  };
+  game.failed = [] { AnswerInit(200, kInitFailed); };
+  game.configError = [] { AnswerInit(200, kInitConfigError); };
+  game.askToQuit = [] { exitCallBack(kExitGameMessage, L""); };
+  return game;
 }
 
-// Builds sChannelData for the detected channel. False when the channel's own
-// start-up ended the initialisation (the game has its answer).
-bool BuildChannelData(ChannelID channel, const std::string& launchText) {
-  SdkSession& session = Session();
-  switch (ChannelRowFor(channel).start) {
-    case ChannelStart::kHallExtraInfo:
-      session.sChannelData = parseExtraInfo(launchText);
-      break;
-    case ChannelStart::kXunlei:
-      StartXunleiChannel(launchText);
-      break;
-    case ChannelStart::kCheckedFields:
-      if (checkFields(launchText)) session.sChannelData = launchText;
-      break;
-    case ChannelStart::kLaunchText:
-      session.sChannelData = launchText;
-      break;
-    case ChannelStart::kTarno:
-      StartTarnoPcChannel(launchText);
-      break;
-    case ChannelStart::kIqiyi:
-      return StartIqiyiChannel(launchText);
-    case ChannelStart::kFeihuo:
-      StartFeihuoChannel(launchText);
-      break;
-    case ChannelStart::kKu25ServerId:
-      session.sChannelData = ChangeServerIdKey(launchText, kKu25ServerIdKey);
-      break;
-    case ChannelStart::kNone:  // Steam, the engine channel (already built) and none: unchanged
-      break;
+// Builds sChannelData for the detected channel: the driver's start, else the
+// row's rule. False when the channel's start ended the initialisation (the
+// game has its answer).
+bool BuildChannelData(const ChannelRow& row, const std::string& launchText) {
+  const ChannelDriver& driver = DriverOf(row);
+  if (driver.start != nullptr) return driver.start(launchText, InitGameLine());
+  if (row.launchTextIsData) {
+    Session().sChannelData =
+        row.launchServerIdKey != nullptr ? ChangeServerIdKey(launchText, row.launchServerIdKey) : launchText;
   }
   return true;
 }
 
 // The session fields every later request reads, from the channel data.
-void FillSessionFields(ChannelID channel) {
+void FillSessionFields(const ChannelRow& row) {
   SdkSession& session = Session();
   ParamMap params(session.sChannelData);
-  if (const char* userIdKey = UserIdKeyFor(channel)) session.sUserId = params.get(userIdKey);
-  if (channel == XLChannelID) {
-    if (const auto level = XunleiVipLevel(params.get("xlData"))) {
-      WriteLog("sChannelData----level----:" + *level);
-      session.sXunleiVipLv = *level;
-    }
+  if (row.userIdKey != nullptr) session.sUserId = params.get(row.userIdKey);
+  if (const ChannelDriver& driver = DriverOf(row); driver.readChannelData != nullptr) {
+    driver.readChannelData(session.sChannelData);
   }
   session.sGameId = params.get("game_id");
   session.sPfGameId = params.get("pf_game_id");
@@ -124,7 +95,7 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const s
   // not one the log's masking recognises: the value is hidden here.
   WriteLog(std::string("local callback_key generated: ") + (game.callbackKey.empty() ? "" : "***"));
   game.serverId = serverId;
-  game.xunleiVipLv = session.sXunleiVipLv;
+  game.vipLevel = GameDataVipLevel();
   game.channel = session.sChannel;
   game.client = session.sIsMicroClient ? "pc" : "";
 
@@ -170,12 +141,13 @@ void RunInit(const wchar_t* launchTextW) {
     return;
   }
 
-  std::string serverId;
-  if (channel == Game360PLUChannelID) serverId = Start360PluChannel();
-  if (!BuildChannelData(channel, launchText)) return;
+  const ChannelRow& row = ChannelRowFor(channel);
+  const ChannelDriver& driver = DriverOf(row);
+  if (!BuildChannelData(row, launchText)) return;
+  const std::string serverId = driver.serverId != nullptr ? driver.serverId() : std::string();
   if (watch.Ended("QO_INIT")) return;  // a quit request or the configuration error went first
   WriteLog("sChannelData--------:" + LogPrefix(session.sChannelData));
-  FillSessionFields(channel);
+  FillSessionFields(row);
 
   std::unique_ptr<char[]> common{GetCommonParams()};
   if (common == nullptr) {
@@ -198,11 +170,7 @@ void RunInit(const wchar_t* launchTextW) {
     AnswerInit(answer.code, base::Utf8ToWide(answer.msg.c_str()).c_str());
     return;
   }
-  if (channel == QQGameChannelID) {
-    ParamMap pairs(session.sChannelData);
-    startHallWebSocket(pairs.get("id"), pairs.get("port"));
-  }
-  if (channel == Game360RgChannelID && !Start360PaySdk(answer.data)) return;
+  if (driver.afterInitAnswer != nullptr && !driver.afterInitAnswer(answer.data, InitGameLine())) return;
   ReportSdkStep("10");
   AnswerSuccess(answer.data, serverId, tokenKey);
 }

@@ -8,13 +8,8 @@
 inline constexpr wchar_t kInitSucceeded[] = L"初始化成功";
 inline constexpr wchar_t kInitFailed[] = L"初始化失败";
 inline constexpr wchar_t kInitConfigError[] = L"QOSdk_config.ini配置错误请检查";
-inline constexpr wchar_t kInitMinorRefused[] = L"未成年人不允许登录";
-inline constexpr wchar_t kInitIqiyiError[] = L"iQiyi PC初始化异常";
-inline constexpr wchar_t kInit360NotLoadable[] = L"初始化失败，无法加载 SDK DLL";
-inline constexpr wchar_t kInit360EntryMissing[] = L"初始化失败，无法获取函数地址";
 inline constexpr wchar_t kInitNoGameData[] = L"初始化失败，无法创建 JSON 对象";
 inline constexpr wchar_t kInitGameDataNotPrinted[] = L"初始化失败，无法序列化 JSON 对象";
-inline constexpr wchar_t kIqiyiChannelName[] = L"iqiyi";
 
 // An answer without data: (code, message), channel name empty unless given.
 inline void AnswerInit(int32_t code, const wchar_t* msg, const wchar_t* channel = L"") {

@@ -1,20 +1,16 @@
 // QO_LOGIN. The login data and the reading of the answer live in login_rules;
-// here are the steps, the hooks and the timers.
+// here are the steps and the channel's periodic check.
 #include "flows/login.h"
 
 #include <memory>
 #include <string>
 
-#include "base/text_convert.h"
-#include "channels/channel_libs_360.h"
-#include "channels/channel_libs_xunlei.h"
 #include "channels/channel_table.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
-#include "flows/platform_answer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
@@ -27,15 +23,15 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "session/system_clock.h"
-#include "session/system_helpers.h"
 #include "text/cjson_ptr.h"
-#include "text/param_map.h"
 #include "text/query_json.h"
+#include "base/text_convert.h"
 
 namespace {
 
-constexpr UINT kLoginCheckIntervalMs = 60000;
-constexpr UINT kXunleiHeartbeatIntervalMs = 10000;
+// The check the timer runs: the driver's record of the channel that armed it
+// (a later initialisation on another channel does not change it).
+const LoginCheck* gArmedCheck = nullptr;
 
 // The request parameters as an object of strings.
 CJsonPtr RequestParams() {
@@ -49,7 +45,7 @@ void Login(AnswerOnce& answer) {
   s.sIsLogined = false;
 
   CJsonPtr params = RequestParams();
-  CJsonPtr loginData = BuildLoginData(s.sChannelID, params.get());
+  CJsonPtr loginData = BuildLoginData(ChannelRowFor(s.sChannelID), params.get());
   const std::string dataText = CJsonText(loginData.get());
   if (cJSON_HasObjectItem(params.get(), "data")) {
     cJSON_ReplaceItemInObject(params.get(), "data", cJSON_CreateString(dataText.c_str()));
@@ -82,55 +78,24 @@ void Login(AnswerOnce& answer) {
 
 void onLoginSuccess(std::string /*channelData*/) {
   SdkSession& s = Session();
-  switch (ChannelRowFor(s.sChannelID).afterLogin) {
-    case AfterLogin::kHallLoginCheck:
-      StopLoginTimer();
-      s.sLastIsLoginCheck = NowTicksSince1970();
-      ArmLoginTimer(kLoginCheckIntervalMs, checkIsLoginTimerProc);
-      break;
-    case AfterLogin::kAuthenticate360:
-      if (!s.s360AuthDone) {
-        const int32_t result = UserAuthentic360(FindMainWindow());
-        if (result == 0 || result == 3) {
-          Launch360Game();
-          WriteLog("QH360SDKFunction, ExitProcess renzheng 0");
-          exitCallBack(kExitGameMessage, L"");
-        }
-        s.s360AuthDone = true;
-      }
-      break;
-    case AfterLogin::kXunleiHeartbeat:
-      StopLoginTimer();
-      s.sLastIsLoginCheck = NowTicksSince1970();
-      ArmLoginTimer(kXunleiHeartbeatIntervalMs, xlHeartbeatTimerProc);
-      break;
-    case AfterLogin::kNothing:
-      break;
+  const ChannelDriver& driver = DriverOf(ChannelRowFor(s.sChannelID));
+  if (driver.afterLogin != nullptr) {
+    GameLine game;
+    game.askToQuit = [] { exitCallBack(kExitGameMessage, L""); };
+    driver.afterLogin(game);
+  }
+  if (driver.loginCheck.tick != nullptr) {
+    StopLoginTimer();
+    s.sLastIsLoginCheck = NowTicksSince1970();
+    gArmedCheck = &driver.loginCheck;
+    ArmLoginTimer(driver.loginCheck.intervalMs, channelCheckTimerProc);
   }
 }
 
-void CALLBACK checkIsLoginTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  GuardExport("checkIsLoginTimerProc", [] {
-    SdkSession& s = Session();
-    const int64_t now = NowTicksSince1970();
-    if (!IsLoginCheckDue(now, s.sLastIsLoginCheck)) return;
-    WriteLog("Check IsLogin ....");
-    CJsonPtr params = RequestParams();
-    const PlatformAnswer read = ReadPlatformAnswer(ApiClient(kUserIsLogin.ct, kUserIsLogin.ac, params.get()));
-    if (read.readable && read.code == 0) s.sLastIsLoginCheck = now;
-  });
-}
-
-void CALLBACK xlHeartbeatTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  GuardExport("xlHeartbeatTimerProc", [] {
-    SdkSession& s = Session();
-    ParamMap channelData(s.sChannelData);
-    s.sXlUserId = channelData.get("userId");
-    s.sXlGameId = channelData.get("gameId");
-    HMODULE library = LoadXLGameLauncherDll();
-    if (library == nullptr) return;
-    XlHeartbeat(library, s.sXlGameId.c_str(), s.sXlUserId.c_str());
-  });
+void CALLBACK channelCheckTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  const LoginCheck* check = gArmedCheck;
+  if (check == nullptr) return;
+  GuardExport(check->name, check->tick);
 }
 
 extern "C" {

@@ -1,17 +1,16 @@
-// QO_LOGIN and the checks a login starts per channel.
+// QO_LOGIN and what a good login starts on the channel: its driver's step
+// and its periodic check.
 #pragma once
 
 #include <string>
 
 #include <windows.h>
 
-// The channel's hooks after a good login: the hall's hourly login check (1),
-// the 360 real-name check once per process (2), the Xunlei heartbeat (3).
+// The channel's steps after a good login: the driver's own, then its
+// periodic check armed (the login check's timer).
 void onLoginSuccess(std::string channelData);
 
-// Every 60 s on channel 1: asks the platform whether the player is still
-// logged in, once a whole hour has passed since the last good answer.
-void CALLBACK checkIsLoginTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
-
-// Every 10 s on channel 3: the heartbeat to the Xunlei launcher.
-void CALLBACK xlHeartbeatTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+// The periodic check armed at the last good login: runs its driver's tick
+// (the hall's login check every 60 s, the channel client's heartbeat every
+// 10 s).
+void CALLBACK channelCheckTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

@@ -1,7 +1,6 @@
 #include "flows/login_rules.h"
 
-#include "channels/channel_table.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "text/json_integer.h"
 
 namespace {
@@ -12,10 +11,9 @@ const char* StringParam(const cJSON* params, const char* name) {
 
 }  // namespace
 
-CJsonPtr BuildLoginData(int32_t channel, const cJSON* params) {
+CJsonPtr BuildLoginData(const ChannelRow& row, const cJSON* params) {
   CJsonPtr data(cJSON_CreateObject());
   if (!data) return data;
-  const ChannelRow& row = ChannelRowFor(channel);
   if (row.hallLoginData) {
     const char* openid = StringParam(params, "openid");
     if (openid == nullptr) openid = StringParam(params, "id");

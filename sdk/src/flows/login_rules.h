@@ -1,5 +1,5 @@
-// The pure parts of the login (no Windows call): the login data per channel,
-// the reading of the login answer and the rule of the hourly hall check.
+// The pure parts of the login (no Windows call): the login data per channel
+// and the reading of the login answer.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,14 @@
 #include <string>
 
 #include "cJSON.h"
+#include "channels/channel_table.h"
 #include "text/cjson_ptr.h"
 
 // The login data of a channel from the request parameters (an object of
 // strings; names compared without regard to case). Members appear in the
-// channel's order; a member is added only when its parameter is a string,
-// except on channel 1, where all three are always there.
-CJsonPtr BuildLoginData(int32_t channel, const cJSON* params);
+// row's order; a member is added only when its parameter is a string, except
+// in the hall's login data, where all three are always there.
+CJsonPtr BuildLoginData(const ChannelRow& row, const cJSON* params);
 
 // What the platform's login answer tells the game.
 struct LoginOutcome {
@@ -29,10 +30,3 @@ struct LoginOutcome {
 LoginOutcome ReadLoginAnswer(const std::string& answer);
 inline constexpr char kLoginFailedText[] = "登陆失败";
 inline constexpr char kLoginSucceededText[] = "登录成功";
-
-// Time in 100 ns units since 1970.
-inline constexpr int64_t kTicksPerHour = 36000000000LL;
-
-// The hall's login check is due when at least a whole hour has passed since
-// the last good check.
-constexpr bool IsLoginCheckDue(int64_t now, int64_t lastCheck) { return (now - lastCheck) / kTicksPerHour > 0; }

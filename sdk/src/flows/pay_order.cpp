@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "base/text_convert.h"
+#include "channels/channel_table.h"
 #include "exports/callbacks.h"
 #include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
@@ -18,8 +18,9 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
-#include "text/ensure_utf8.h"
 #include "text/query_json.h"
+#include "base/text_convert.h"
+#include "text/ensure_utf8.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
   if (!ApplyPayUserRule(order.get(), session.sUserId)) return progress.Fail(200, kPayNoUserId);
 
   ReportSdkStep("50");
-  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), session.sChannelID);
+  CJsonPtr request = BuildMakeOrderRequest(common, order.get(), ChannelRowFor(session.sChannelID).hallOrderExt);
   if (!request) return progress.Fail(200, kPayOrderFailed);
 
   const PlatformAnswer made = ReadPlatformAnswer(ApiClient(kPayMakeOrder.ct, kPayMakeOrder.ac, request.get()));
@@ -89,8 +90,8 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
 
 extern "C" {
 
-// Answers only a refused or failed order (and, on the iQIYI channel, the
-// payment); a made order goes to the channel's pay page.
+// Answers only a refused or failed order (and the payment, where the channel's
+// pay step answers it); a made order goes to the channel's pay page.
 QONET_API void QO_PAY(const char* order) {
   PayProgress progress;
   GuardExport(

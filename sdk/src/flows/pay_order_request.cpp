@@ -29,7 +29,7 @@ std::string BuildHallOrderExt(const cJSON* request) {
   return CJsonText(ext.get());
 }
 
-CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, int32_t channelId) {
+CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, bool hallOrderExt) {
   CJsonPtr request(QueryToJson(commonText));
   if (!request) return nullptr;
   for (const cJSON* member = order != nullptr ? order->child : nullptr; member != nullptr; member = member->next) {
@@ -37,7 +37,7 @@ CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order
     // Added as it stands: a value with "&" or "=" cannot add or cut members.
     cJSON_AddStringToObject(request.get(), member->string, QueryValueText(member).c_str());
   }
-  if (channelId == 1) {
+  if (hallOrderExt) {
     const std::string ext = BuildHallOrderExt(request.get());
     while (cJSON_GetObjectItem(request.get(), "ext") != nullptr) cJSON_DeleteItemFromObject(request.get(), "ext");
     cJSON_AddStringToObject(request.get(), "ext", ext.c_str());

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "cJSON.h"
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 #include "text/cjson_ptr.h"
 
 // The request object: the pairs of commonText (the common fields and the
 // channel data) as strings, then every member of the order in its order, each
 // value as one string in its pair-text form (a value holding "&" stays one
-// value). A name in both keeps both members, the common one first. On the
-// QQ Game hall's channel (1) the hall's "ext" text goes last. NULL only when
-// the object cannot be made.
-CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, int32_t channelId);
+// value). A name in both keeps both members, the common one first. With
+// hallOrderExt (the hall's row) the hall's "ext" text goes last. NULL only
+// when the object cannot be made.
+CJsonPtr BuildMakeOrderRequest(const std::string& commonText, const cJSON* order, bool hallOrderExt);
 
 // The hall's ext object as compact JSON, from the request's string members:
 // openid (from id), openkey (from key), pf ("qqgame" when empty), pfkey,

@@ -1,5 +1,5 @@
-// QO_UPLOAD_ROLE: role events to the platform, with the Xunlei and iQIYI side
-// calls.
+// QO_UPLOAD_ROLE: role events to the platform, after the channel's own report
+// where its driver has one.
 #pragma once
 
 #include <string>

@@ -47,10 +47,3 @@ RoleCheck CheckRoleReport(const std::string& text, bool internalReport, const st
 // value.
 CJsonPtr BuildRoleRequest(const std::string& commonParams, const cJSON* sent);
 
-// A member's value in query text form: the last member of exactly that name;
-// empty when there is none.
-std::string RoleValueText(const cJSON* sent, const char* name);
-
-// XL_Report's params: {"roleId","roleName","serverId","serverName"} from the
-// role, printed formatted.
-std::string XlReportParams(const cJSON* sent);

@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "base/text_convert.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "hall/hall_endpoint.h"
 #include "hall/msg_dispatcher.h"
-#include "session/session.h"
 #include "platform_api/step_report.h"
+#include "base/text_convert.h"
 
 namespace {
 // Also how long a replaced link's poll thread may take to notice its stop
@@ -122,7 +121,7 @@ void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows:
   }
 }
 
-void startHallWebSocket(std::string openid, std::string port) {
+void startHallWebSocket(std::shared_ptr<game_websocket_client>& link, std::string openid, std::string port) {
   try {
     WriteLog("openid-----" + LogPrefix(openid));
     WriteLog("port-----" + LogPrefix(port));
@@ -132,11 +131,9 @@ void startHallWebSocket(std::string openid, std::string port) {
       return;
     }
     const std::string portText = std::to_string(*portNumber);
-    Session().sHallWsClient = std::make_shared<game_websocket_client>();
+    link = std::make_shared<game_websocket_client>();
     WriteLog("start_websocket-----");
-    Session().sHallWsClient->start_websocket(base::CodePageToWide(CP_ACP, openid.c_str()),
-                                             base::CodePageToWide(CP_ACP, portText.c_str()), onWsConnected,
-                                             onWsMessage, onWsBroken);
+    link->start_websocket(base::CodePageToWide(CP_ACP, openid.c_str()), base::CodePageToWide(CP_ACP, portText.c_str()), onWsConnected, onWsMessage, onWsBroken);
   } catch (const std::exception& error) {
     WriteLog(std::string("startHallWebSocket-----failed: ") + error.what());
   } catch (...) {

@@ -49,10 +49,10 @@ class game_websocket_client {
   std::shared_ptr<HallEventQueue> events_ = std::make_shared<HallEventQueue>();
 };
 
-// Starts (or replaces) the link for the hall's openid and port texts. A
-// missing id or a port that is not 1..65535 starts nothing (one log line).
-// Never throws.
-void startHallWebSocket(std::string openid, std::string port);
+// Starts the link for the hall's openid and port texts in `link`, replacing
+// the one it held. A missing id or a port that is not 1..65535 starts nothing
+// and leaves `link` as it was (one log line). Never throws.
+void startHallWebSocket(std::shared_ptr<game_websocket_client>& link, std::string openid, std::string port);
 
 // The link's handlers, run on the thread that started it.
 void onWsConnected(bool ok);

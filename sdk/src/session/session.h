@@ -3,14 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "qonet.h"
-
-class game_websocket_client;
 
 // Channel number, 1 to 15; 0 means no channel detected.
 using ChannelID = int32_t;
@@ -32,17 +29,12 @@ struct SdkSession {
   std::string sUtma;           // device id, 32 lower-case hex digits
   std::string sVersion;        // major.minor.build of the library file
   std::string sCommonParams;
-  std::string sXunleiVipLv;
-  std::string sXlUserId;
-  std::string sXlGameId;
   std::string sBindPhoneUrl;
   std::wstring sInitResultW;
   bool sIsLogined = false;
   bool sInternalReport = false;
   std::string sLastRoleInfo;
-  bool s360AuthDone = false;
   int64_t sLastIsLoginCheck = 0;  // 100 ns ticks since 1970
-  std::shared_ptr<game_websocket_client> sHallWsClient;
   // Keys (lower case) that are secret on this session's channel only, masked
   // in the log besides the usual ones; the channel's start names them. A
   // list that lives as long as the library; none when null.
@@ -52,5 +44,6 @@ struct SdkSession {
 // The process-wide session record.
 SdkSession& Session();
 
-// Tests only: every field back to its initial value.
+// Tests only: every field back to its initial value (the channels' own state
+// is their drivers': ResetChannelsForTest in channels/channel_table.h).
 void ResetSessionForTest();

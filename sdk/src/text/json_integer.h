@@ -25,3 +25,9 @@ std::optional<int32_t> Int32Value(const cJSON* item);
 // as 0.0, and "5.0" or "2e3" are whole numbers. Nothing for text that is not a
 // JSON number.
 std::optional<int32_t> Int32FromNumberText(std::string_view text);
+
+// The leading decimal number of a text, as a channel's client library takes
+// its ids: 0 for an empty text; else leading blanks and a sign allowed, the
+// rest after the digits ignored. Nothing when there is no leading number or it
+// does not fit 32 bits.
+std::optional<int32_t> LeadingInt32(const std::string& text);

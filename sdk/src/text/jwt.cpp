@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/cjson_ptr.h"
+#include "text/json_integer.h"
+
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -61,4 +64,12 @@ cJSON* DecodeJwtPayload(const std::string& jwt) {
     std::fprintf(stderr, "Failed to parse JSON: %s\n", errorAt != nullptr ? errorAt : "");
   }
   return object;
+}
+
+std::optional<std::string> JwtVipLevel(const std::string& jwt) {
+  CJsonPtr payload{DecodeJwtPayload(jwt)};
+  const cJSON* vipInfo = cJSON_GetObjectItem(payload.get(), "vip_info");
+  const cJSON* level = cJSON_GetObjectItem(vipInfo, "level");
+  if (level == nullptr) return std::nullopt;
+  return cJSON_IsNumber(level) ? JsonIntegerText(level) : std::string("0");
 }

@@ -128,3 +128,12 @@ std::string removeNULCharacters(const std::string& text) {
   }
   return out;
 }
+
+std::string ChangeServerIdKey(const std::string& text, const std::string& newKey) {
+  static constexpr char kKey[] = "server_id=";
+  constexpr size_t kKeyLength = sizeof kKey - 1;
+  const size_t at = text.find(kKey);
+  if (at == std::string::npos) return text;
+  if (at != 0 && text[at - 1] != '&') return text;
+  return text.substr(0, at) + newKey + text.substr(at + kKeyLength);
+}

@@ -10,7 +10,7 @@
 // made "=" and "," made "&", joined by "&".
 std::string parseExtraInfo(const std::string& launchText);
 
-// Xunlei: the key=value tokens, with the percent-decoded, comma-separated
+// Blank-separated key=value tokens (a channel client's launch): the tokens, with the percent-decoded, comma-separated
 // pairs of the "ext" token in place of the token itself; "dlldir" is dropped at
 // both levels. Later keys replace earlier ones; keys keep the place of their
 // first appearance.
@@ -29,3 +29,8 @@ std::string ParseDashArgs(const std::string& launchText);
 
 // The text without its NUL bytes.
 std::string removeNULCharacters(const std::string& text);
+
+// Only the first "server_id=" of a pair text is looked at: renamed to newKey
+// (which ends in "=") when it starts the text or follows "&", otherwise the
+// text stays as it is.
+std::string ChangeServerIdKey(const std::string& text, const std::string& newKey);

@@ -1,6 +1,10 @@
-// The 360 client libraries: the game box launcher 360GameLauncher.dll
-// (channel 2) and the payment kit 360Lysdk64.dll (channel 7), with the kit's
-// records.
+// Two channels of the 360 family and their client libraries. The game box
+// (channel 2, 360GameLauncher.dll): the launch's extra information as the
+// channel data, the box's real-name check once per process after a login, the
+// box's pay page, the box started again at exit. The pay kit (channel 7,
+// 360Lysdk64.dll): the kit's init after a good init answer, and an order of
+// the kit whose QR-code page the popup shows. The game engine (channel 9) has
+// its own file, game_engine.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +12,14 @@
 #include <string>
 
 #include <windows.h>
+
+#include "channels/channel_driver.h"
+
+extern const ChannelDriver kGame360Driver;
+extern const ChannelDriver kGame360RgDriver;
+
+// Tests only: whether the game box's real-name check has run in this process.
+bool& Game360AuthDoneForTest();
 
 // ---- 360GameLauncher.dll ------------------------------------------------------
 
@@ -127,6 +139,10 @@ bool FillSDK360PayOrder(const SDK360OrderFields& fields, SDK360PayOrder* order);
 // reported as set only once it has passed.
 enum class SDK360OrderId { kOrder, kUser, kProduct };
 bool SDK360OrderIdFits(SDK360OrderId field, const std::string& id);
+
+// Given to the pay kit, which calls it on a thread of its own with the status
+// of an order; it only writes log lines.
+void payStatusCallBack(int32_t dwTicket, int32_t iOderStatus, int32_t iPayChanel);
 
 // A cleared answer record of the right size.
 void PrepareSDK360PayResponse(SDK360PayResponse* response);

@@ -1,5 +1,6 @@
-// The pure parts of the pay page presentation: the pay page parameters, the
-// hall's pay object and dialog command, sizes, amounts (no Windows call).
+// The pure parts of the pay page presentation, for the flow and the drivers:
+// the pay page parameters, the hall's pay object and dialog command, amounts
+// (no Windows call).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "cJSON.h"
-#include "channels/channel_table.h"
 #include "text/cjson_ptr.h"
 
 // The make_order data's "ext": a string holding a JSON object with a string
@@ -27,10 +27,6 @@ std::string fenToYuan(int amount);
 // has a query already.
 std::string AppendMicroClientChid(const std::string& url);
 
-// The pay popup's size on the popup channels (5, 6, 8, 9, 10, 12-15) and on
-// 7 (after its 360 order); nothing for the others.
-std::optional<PopupSize> PayPopupSize(int32_t channelId);
-
 // The hall's pay object: action "buy", then sandbox, appid (channel_appid),
 // goodstokenurl (url_params) from the parameters and openid (id), openkey
 // (key) from the channel data, each only when present, copied with its type.
@@ -40,9 +36,10 @@ CJsonPtr BuildHallPayObject(const cJSON* params, const cJSON* channelData);
 // URI-encoded pay object as the param value. UTF-8, no length limit.
 std::string BuildHallPayCommand(const std::string& host, const std::string& encodedPayObject);
 
-// iQIYI amount in fen: a number rounded (+0.5, cut toward zero), a string read
-// with atol. Nothing when it is of another type or outside the int range.
-std::optional<int> IqiyiAmountFen(const cJSON* amount);
+// An order's amount in fen as a channel's client takes it: a number rounded
+// (+0.5, cut toward zero), a string read with atol. Nothing when it is of
+// another type or outside the int range.
+std::optional<int> RoundedAmountFen(const cJSON* amount);
 
 // 360 order amount in fen: a string read with atof, a number as it is, cut
 // toward zero. Nothing for another type or a value outside 32 bits.

@@ -1,4 +1,4 @@
-#include "flows/platform_answer.h"
+#include "platform_api/platform_answer.h"
 
 #include "text/json_integer.h"
 

@@ -1,4 +1,4 @@
-#include "channels/game_engine_text.h"
+#include "channels/game360_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,4 +16,12 @@ std::string ExeBaseNameFromFileName(const std::string& fileName) {
     if (std::tolower(static_cast<unsigned char>(fileName[start + i])) != kExe[i]) return fileName;
   }
   return fileName.substr(0, start);
+}
+
+std::optional<Sdk360InitValues> ReadSdk360InitValues(const cJSON* data) {
+  const cJSON* params = cJSON_GetObjectItem(data, "channel_init_params");
+  const cJSON* appId = cJSON_GetObjectItem(params, "appid");
+  const cJSON* qid = cJSON_GetObjectItem(params, "qid");
+  if (!cJSON_IsString(appId) || !cJSON_IsString(qid)) return std::nullopt;
+  return Sdk360InitValues{appId->valuestring, qid->valuestring};
 }

@@ -1,7 +1,12 @@
-// The iQIYI game SDK iqiyi_clientgame_sdk.dll (channel 11). Binding (a), held
-// by IqiyiDllManager, is made at initialisation and serves every entry; binding
-// (b), held by IqiyiLoader, only makes sure that the file beside the program
-// loads before a pay or role call.
+// The iQIYI channel (11): its driver and its game SDK
+// iqiyi_clientgame_sdk.dll. The driver makes the channel data from the launch
+// text and [iqiyi_pc], initialises the SDK and applies the minors' play-time
+// rule, pays through the SDK (the one channel whose QO_PAY answers the
+// payment) and reports role events to it.
+//
+// Binding (a), held by IqiyiDllManager, is made at initialisation and serves
+// every entry; binding (b), held by IqiyiLoader, only makes sure that the file
+// beside the program loads before a pay or role call.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +14,11 @@
 #include <string>
 
 #include <windows.h>
+
+#include "base/unique_any.h"
+#include "channels/channel_driver.h"
+
+extern const ChannelDriver kIqiyiDriver;
 
 inline constexpr char kIqiyiDllName[] = "iqiyi_clientgame_sdk.dll";
 
@@ -32,7 +42,7 @@ using IqiyiPayFn = int32_t (*)(const IqiyiText* userId, int32_t gameId, int32_t 
 using IqiyiRoleFn = int32_t (*)(const IqiyiText* userId, int32_t gameId, int32_t serverId);
 
 struct IqiyiDllManager {
-  HMODULE hModule = nullptr;  // binding (a); NULL until initialised
+  HMODULE hModule = nullptr;  // binding (a), never freed; NULL until initialised
   std::string userId;
   int32_t gameId = 0;
   std::string sign;
@@ -42,7 +52,7 @@ struct IqiyiDllManager {
 class IqiyiLoader {
  public:
   IqiyiLoader() = default;
-  ~IqiyiLoader();  // frees binding (b)
+  ~IqiyiLoader();  // frees binding (b) (at unload for the process-wide one)
   IqiyiLoader(const IqiyiLoader&) = delete;
   IqiyiLoader& operator=(const IqiyiLoader&) = delete;
 
@@ -52,12 +62,12 @@ class IqiyiLoader {
   // otherwise).
   bool LoadIqiyiDllForProgram(const std::wstring& programPath);
 
-  bool IsLoaded() const { return m_hDll != nullptr; }
+  bool IsLoaded() const { return m_hDll.is_valid(); }
   const std::string& LastError() const { return m_lastError; }
   IqiyiDllManager& Manager() { return m_manager; }
 
  private:
-  HMODULE m_hDll = nullptr;
+  base::unique_hmodule m_hDll;
   std::string m_lastError;
   IqiyiDllManager m_manager;
 };
@@ -77,3 +87,17 @@ int32_t IqiyiPay(IqiyiDllManager& manager, const std::string& moneyYuan, const s
                  const std::string& orderId2);
 int32_t IqiyiStartGame(IqiyiDllManager& manager);
 int32_t IqiyiActivate(IqiyiDllManager& manager);
+
+// The channel data: the section's five values, then the launch's.
+struct IqiyiLaunchValues {
+  std::string userId;
+  std::string gameId;
+  std::string serverId;
+  std::string time;
+  std::string sign;
+};
+struct ChannelConfigValues;
+std::string IqiyiChannelData(const ChannelConfigValues& config, const IqiyiLaunchValues& launch);
+
+// The pay step with the loader to use (the process-wide one in the driver).
+void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader, const GameLine& game);

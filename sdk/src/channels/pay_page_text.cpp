@@ -1,4 +1,4 @@
-#include "flows/pay_page_text.h"
+#include "channels/pay_page_text.h"
 
 #include <cmath>
 #include <climits>
@@ -49,12 +49,6 @@ std::string AppendMicroClientChid(const std::string& url) {
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "chid=2";
 }
 
-std::optional<PopupSize> PayPopupSize(int32_t channelId) {
-  const PopupSize size = ChannelRowFor(channelId).popupSize;
-  if (size.width == 0) return std::nullopt;
-  return size;
-}
-
 CJsonPtr BuildHallPayObject(const cJSON* params, const cJSON* channelData) {
   CJsonPtr object(cJSON_CreateObject());
   if (!object) return nullptr;
@@ -81,7 +75,7 @@ std::string BuildHallPayCommand(const std::string& host, const std::string& enco
          "/midaspay/?param=" + encodedPayObject;
 }
 
-std::optional<int> IqiyiAmountFen(const cJSON* amount) {
+std::optional<int> RoundedAmountFen(const cJSON* amount) {
   if (cJSON_IsString(amount)) {
     const long value = std::atol(amount->valuestring != nullptr ? amount->valuestring : "");
     if (value < INT_MIN || value > INT_MAX) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "flows/exit_rules.h"
+#include "channels/tarno_exit.h"
 
 bool IsPlainGameName(const std::wstring& name) {
   if (name.empty() || name.find(L"..") != std::wstring::npos) return false;

@@ -1,5 +1,5 @@
-// The pure parts of the exit (no Windows call): which game names may name the
-// launcher to start, and the command it is started with.
+// The platform client's launcher at exit (no Windows call): which game names
+// may name the launcher to start, and the command it is started with.
 #pragma once
 
 #include <string>
