@@ -1,4 +1,4 @@
-#include "exports/callbacks.h"
+#include "answers/callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,22 @@
 // QO_EXIT: the logout report, the popups, the channel's resources and, on the
 // Steam and platform PC channels, the launcher that tells the platform's
 // desktop client that the game has ended.
+#include "flows/exit.h"
+
 #include <string>
 
 #include <windows.h>
 
+#include "answers/export_guard.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_table.h"
 #include "channels/game_engine.h"
-#include "exports/export_guard.h"
 #include "flows/exit_rules.h"
 #include "flows/login_timer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
 #include "popup_library/popup_library.h"
-#include "qonet.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -115,12 +116,10 @@ void ReleaseChannel() {
 
 }  // namespace
 
-extern "C" {
-
 // Each stage runs even when an earlier one failed: the game ends after this.
 // A QO_EXIT or QO_INIT the game calls from the logout report's answer has
 // done (or undone) the rest.
-QONET_API void QO_EXIT(void) {
+void ExitGame() noexcept {
   BeginNewSession();
   const SessionWatch session;
   GuardExport("QO_EXIT", [] { WriteLog("--------------------------------QO_EXIT"); });
@@ -129,5 +128,3 @@ QONET_API void QO_EXIT(void) {
   GuardExport("QO_EXIT", ClosePopups);
   GuardExport("QO_EXIT", ReleaseChannel);
 }
-
-}  // extern "C"

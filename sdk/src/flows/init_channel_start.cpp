@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
+#include "answers/callbacks.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
-#include "exports/callbacks.h"
 #include "flows/init_answers.h"
 #include "flows/init_rules.h"
 #include "session/config_reads.h"

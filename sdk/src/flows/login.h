@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+// QO_LOGIN. Answers QO_LOGIN, then reports the role's login itself; no
+// exception leaves it.
+void LogIn() noexcept;
+
 // The channel's hooks after a good login: the hall's hourly login check (1),
 // the 360 real-name check once per process (2), the Xunlei heartbeat (3).
 void onLoginSuccess(std::string channelData);

@@ -1,10 +1,12 @@
 // QO_PAY: checks the game's order, has the platform make it and hands the
 // answer to the pay page presenter.
+#include "flows/pay_order.h"
+
 #include <memory>
 #include <string>
 
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "flows/pay_order_check.h"
 #include "flows/pay_order_request.h"
 #include "flows/pay_page.h"
@@ -12,7 +14,6 @@
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
 #include "platform_api/step_report.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -86,11 +87,7 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
 
 }  // namespace
 
-extern "C" {
-
-// Answers only a refused or failed order (and, on the iQIYI channel, the
-// payment); a made order goes to the channel's pay page.
-QONET_API void QO_PAY(const char* order) {
+void PlacePayOrder(const char* order) noexcept {
   PayProgress progress;
   GuardExport(
       "QO_PAY", [&] { PlaceOrder(order, progress); },
@@ -98,5 +95,3 @@ QONET_API void QO_PAY(const char* order) {
         if (progress.MayAnswerFailure()) progress.Fail(200, kPayOrderFailed);
       });
 }
-
-}  // extern "C"

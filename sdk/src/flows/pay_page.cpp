@@ -7,13 +7,13 @@
 
 #include <windows.h>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_360.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
 #include "channels/channel_table.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
 #include "flows/pay_page_text.h"
 #include "hall/hall_dialog_command.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_libs_iqiyi.h"
 #include "channels/channel_libs_xunlei.h"
 #include "channels/channel_rules.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "flows/platform_answer.h"
 #include "flows/role_rules.h"
@@ -19,7 +19,6 @@
 #include "platform_api/api_client.h"
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -79,7 +78,7 @@ bool IqiyiSideCalls(const cJSON* sent, AnswerOnce& answer) {
   return true;
 }
 
-void UploadRole(const char* argument, AnswerOnce& answer) {
+void ReportRole(const char* argument, AnswerOnce& answer) {
   SdkSession& s = Session();
   // The flag belongs to this call only: a report the game makes from inside
   // this one's answer (or the channel's quit request) is the game's own, and
@@ -129,18 +128,14 @@ void UploadRole(const char* argument, AnswerOnce& answer) {
 
 }  // namespace
 
+void UploadRole(const char* role) noexcept {
+  AnswerOnce answer(roleCallBack);
+  GuardExport("QO_UPLOAD_ROLE", [&] { ReportRole(role, answer); }, [&] { answer(200, kReportFailed); });
+}
+
 void UploadRoleInternally(const std::string& roleText) {
   SdkSession& s = Session();
   s.sInternalReport = true;
-  QO_UPLOAD_ROLE(roleText.c_str());
+  UploadRole(roleText.c_str());
   s.sInternalReport = false;
 }
-
-extern "C" {
-
-QONET_API void QO_UPLOAD_ROLE(const char* role) {
-  AnswerOnce answer(roleCallBack);
-  GuardExport("QO_UPLOAD_ROLE", [&] { UploadRole(role, answer); }, [&] { answer(200, kReportFailed); });
-}
-
-}  // extern "C"

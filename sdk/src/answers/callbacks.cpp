@@ -1,8 +1,8 @@
-#include "exports/callbacks.h"
+#include "answers/callbacks.h"
 
+#include "answers/export_guard.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
-#include "exports/export_guard.h"
 #include "session/session.h"
 #include "text/utf8.h"
 
