@@ -1,4 +1,5 @@
-// The lock: writers exclude each other and readers, readers share.
+// The lock: writers exclude each other and readers, readers share; a locked
+// value is reached by one thread at a time.
 #include "base/srw_lock.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,31 @@ TEST(SrwLock, ReadersShareAndExcludeAWriter) {
   // Both guards gone: the lock is free again.
   const auto hold = gStaticLock.lock_exclusive();
   EXPECT_FALSE(TryAcquireSRWLockShared(reinterpret_cast<SRWLOCK*>(&gStaticLock)));  // the lock is its SRWLOCK
+}
+
+TEST(Locked, EveryThreadReachesTheValueAloneAndGetsTheResultBack) {
+  struct Tally {
+    long inside = 0;
+    long overlaps = 0;
+    long count = 0;
+  };
+  base::Locked<Tally> tally;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        tally.With([](Tally& value) {
+          if (++value.inside != 1) ++value.overlaps;
+          ++value.count;
+          --value.inside;
+        });
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const Tally seen = tally.With([](const Tally& value) { return value; });
+  EXPECT_EQ(seen.overlaps, 0);
+  EXPECT_EQ(seen.count, 80000);
 }
 
 }  // namespace

@@ -3,38 +3,14 @@
 // plays one session on the thread of its main window: QO_INIT with the game's
 // command line after its own path as the launch text, QO_LOGIN, a role report, an order whose pay
 // popup the player closes after a moment, and QO_EXIT. It writes the same
-// answers file as studio_game.c ("<own path>.answers.jsonl"), and checks at
-// compile time that the header's function-pointer types fit its exports.
+// answers file as studio_game.c ("<own path>.answers.jsonl").
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <type_traits>
 
 #include "qonet.h"
-
-// Games that bind with GetProcAddress use these types: each must be exactly
-// the export's own.
-static_assert(std::is_same_v<decltype(&RegisterCallback), RegisterCallback_FN>);
-static_assert(std::is_same_v<decltype(&QO_INIT), QO_INIT_FN>);
-static_assert(std::is_same_v<decltype(&QO_LOGIN), QO_LOGIN_FN>);
-static_assert(std::is_same_v<decltype(&QO_UPLOAD_ROLE), QO_UPLOAD_ROLE_FN>);
-static_assert(std::is_same_v<decltype(&QO_REPORT_CHAT), QO_REPORT_CHAT_FN>);
-static_assert(std::is_same_v<decltype(&QO_UIC_FILTER), QO_UIC_FILTER_FN>);
-static_assert(std::is_same_v<decltype(&QO_GET_WANKA_INFO), QO_GET_WANKA_INFO_FN>);
-static_assert(std::is_same_v<decltype(&QO_REPORT_WANKA), QO_REPORT_WANKA_FN>);
-static_assert(std::is_same_v<decltype(&QO_PAY), QO_PAY_FN>);
-static_assert(std::is_same_v<decltype(&QO_GET_CHANNEL), QO_GET_CHANNEL_FN>);
-static_assert(std::is_same_v<decltype(&QO_GET_STEAM_TICKET), QO_GET_STEAM_TICKET_FN>);
-static_assert(std::is_same_v<decltype(&QO_STEAM_TICKET_RESPONSE), QO_STEAM_TICKET_RESPONSE_FN>);
-static_assert(std::is_same_v<decltype(&QO_STEAM_OPEN_PAY), QO_STEAM_OPEN_PAY_FN>);
-static_assert(std::is_same_v<decltype(&QO_GET_STEAMID), QO_GET_STEAMID_FN>);
-static_assert(std::is_same_v<decltype(&QO_USER_BIND_PHONE), QO_USER_BIND_PHONE_FN>);
-static_assert(std::is_same_v<decltype(&QO_USER_BIND_PHONE_STATUS), QO_USER_BIND_PHONE_STATUS_FN>);
-static_assert(std::is_same_v<decltype(&QO_ReportProcess), QO_ReportProcess_FN>);
-static_assert(std::is_same_v<decltype(&QO_EXIT), QO_EXIT_FN>);
-static_assert(std::is_same_v<decltype(&QO_OPENDWK_DLG), QO_OPENDWK_DLG_FN>);
 
 namespace {
 

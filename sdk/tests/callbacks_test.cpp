@@ -1,5 +1,5 @@
+#include "answers/callbacks.h"
 #include "base/text_convert.h"
-#include "exports/callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// The exports of the boundary file, called in-process; the built DLL is
-// exercised by the game host scenarios.
+// The exports without a flow of their own (exports/*_exports.cpp) and the
+// export guard, called in-process; the built DLL is exercised by the game
+// host scenarios.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/export_guard.h"
+#include "answers/export_guard.h"
 #include "channels/channel_table.h"
 #include "hall/system_error.h"
 #include "log_capture.h"

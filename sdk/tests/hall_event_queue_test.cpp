@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,9 @@ TEST(HallEventQueue, MessagesPastTheBoundsAreDroppedWithOneNotice) {
   EXPECT_FALSE(first.queued);
   EXPECT_TRUE(first.firstDrop);
   EXPECT_FALSE(queue.Push([] {}, 10, true).firstDrop);  // one notice per run of drops
+  HallEventQueue::Task dropped = [] {};
+  EXPECT_FALSE(queue.Push(std::move(dropped), 10, true).queued);
+  EXPECT_TRUE(dropped) << "a dropped task stays the caller's, to end outside the link's lock";
   EXPECT_TRUE(queue.Push([] {}, 0, false).queued);      // the close still arrives
   EXPECT_EQ(queue.PendingMessages(), kMaxPendingHallMessages);
   EXPECT_EQ(queue.TakeAll().size(), kMaxPendingHallMessages + 1);

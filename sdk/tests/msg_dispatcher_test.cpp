@@ -8,10 +8,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "answers/export_guard.h"
 #include "hall/msg_dispatcher.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -204,6 +207,55 @@ TEST(MsgDispatcher, ReleasedOnItsOwnWorkerItDoesNotWaitForItself) {
   // The window of another thread goes by a posted message, handled by its owner.
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
   EXPECT_EQ(MsgDispatcher::WindowOfThreadForTest(owner), nullptr);
+}
+
+// Nothing of a caller's is destroyed while the dispatchers' lock is held:
+// a dropped task whose end releases another dispatcher (which takes the lock
+// itself) does not wait for it. Were it destroyed under the lock, the test
+// would never end.
+TEST(MsgDispatcher, ADroppedTaskMayReleaseAnotherDispatcher) {
+  MsgDispatcher keeper;  // keeps the thread's window
+  bool released = false;
+  std::shared_ptr<MsgDispatcher> inner(new MsgDispatcher, [&](MsgDispatcher* dispatcher) {
+    delete dispatcher;
+    released = true;
+  });
+  {
+    MsgDispatcher outer;
+    ASSERT_TRUE(outer.PostTask([held = std::move(inner)] {}));
+    EXPECT_FALSE(released);
+  }
+  EXPECT_TRUE(released);
+  int runs = 0;
+  ASSERT_TRUE(keeper.PostTask([&] { ++runs; }));
+  ASSERT_TRUE(PumpUntil([&] { return runs == 1; }));
+}
+
+// A failed system call throws the typed error, so the export guard's line
+// names the call and the system's code, not an unknown exception.
+LRESULT CALLBACK RefuseWindows(int code, WPARAM wParam, LPARAM lParam) {
+  return code == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(MsgDispatcher, AWindowThatCannotBeMadeIsASystemErrorTheGuardLogs) {
+  LogCapture log;
+  std::string caught;
+  // A thread of its own: it has no dispatcher window yet, so one is made.
+  std::thread([&] {
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    try {
+      MsgDispatcher dispatcher;
+    } catch (const SystemError& error) {
+      caught = error.what();
+    }
+    GuardExport("QO_T", [] { MsgDispatcher dispatcher; });
+    UnhookWindowsHookEx(hook);
+  }).join();
+  EXPECT_EQ(caught.rfind("CreateWindowExW failed, system error ", 0), 0u) << caught;
+  const std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "QO_T: exception caught: " + caught);
 }
 
 TEST(MsgDispatcher, ATaskThatThrowsDoesNotLeaveTheWindowProcedure) {

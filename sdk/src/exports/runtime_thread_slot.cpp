@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/srw_lock.h"
+#include "base/unique_any.h"
+
 // The system's functions, reached through the import table under their
 // wrapped names; the image's own calls come to the Recording ones below.
 extern "C" DWORD(WINAPI* __real___imp_TlsAlloc)();
@@ -41,7 +44,7 @@ struct ThreadValue {
 // The places grow with no fixed limit, on the process heap (usable under the
 // loader lock, where thread-end callbacks set values) and under a lock of the
 // system's own (the runtime's would come back here).
-constinit SRWLOCK gValuesLock = SRWLOCK_INIT;
+constinit base::SrwLock gValuesLock;
 ThreadValue* gValues = nullptr;
 size_t gPlaces = 0;
 
@@ -66,11 +69,8 @@ ULONGLONG StartTime(HANDLE thread) {
 // Whether the very thread that set values (its start time) still exists,
 // running or held by a handle: then its data may still be there.
 bool ThreadRemains(DWORD thread, ULONGLONG started) {
-  HANDLE handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread);
-  if (handle == nullptr) return false;
-  const bool remains = started != 0 && StartTime(handle) == started;
-  CloseHandle(handle);
-  return remains;
+  const base::unique_handle handle(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread));
+  return handle && started != 0 && StartTime(handle.get()) == started;
 }
 
 // Doubles the places; false when the heap has no room left.
@@ -109,7 +109,7 @@ ThreadValue* FreePlace() {
 }
 
 void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
-  AcquireSRWLockExclusive(&gValuesLock);
+  const auto hold = gValuesLock.lock_exclusive();
   ThreadValue* found = nullptr;
   for (auto& place : AllPlaces{}) {
     if (place.slot == slot && place.thread == thread) {
@@ -119,20 +119,14 @@ void Remember(DWORD thread, DWORD slot, void* value, ULONGLONG started) {
   }
   if (found == nullptr && value != nullptr) found = FreePlace();
   if (found != nullptr) *found = value != nullptr ? ThreadValue{thread, slot, value, started} : ThreadValue{};
-  ReleaseSRWLockExclusive(&gValuesLock);
 }
 
 void* Remembered(DWORD thread, DWORD slot) {
-  void* value = nullptr;
-  AcquireSRWLockShared(&gValuesLock);
+  const auto hold = gValuesLock.lock_shared();
   for (const auto& place : AllPlaces{}) {
-    if (place.slot == slot && place.thread == thread) {
-      value = place.value;
-      break;
-    }
+    if (place.slot == slot && place.thread == thread) return place.value;
   }
-  ReleaseSRWLockShared(&gValuesLock);
-  return value;
+  return nullptr;
 }
 
 // The thread whose values stand in for this one's, or 0.
@@ -192,23 +186,17 @@ void RunTlsCallbacks(HINSTANCE module, DWORD reason) {
 // Another thread that still has values in the image's slots: its id and
 // start time; id 0 when there is none.
 ThreadValue NextOtherThread(DWORD self) {
-  ThreadValue other;
-  AcquireSRWLockShared(&gValuesLock);
+  const auto hold = gValuesLock.lock_shared();
   for (const auto& place : AllPlaces{}) {
-    if (place.slot != kFree && place.thread != self) {
-      other = place;
-      break;
-    }
+    if (place.slot != kFree && place.thread != self) return place;
   }
-  ReleaseSRWLockShared(&gValuesLock);
-  return other;
+  return ThreadValue{};
 }
 
 void Forget(DWORD thread) {
-  AcquireSRWLockExclusive(&gValuesLock);
+  const auto hold = gValuesLock.lock_exclusive();
   for (auto& place : AllPlaces{})
     if (place.thread == thread) place = ThreadValue{};
-  ReleaseSRWLockExclusive(&gValuesLock);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // Phone binding: the platform's bind-phone page in a popup of the popup
 // library, and whether binding is offered at all.
+#include "flows/bind_phone.h"
+
 #include <windows.h>
 
 #include <string>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "base/text_convert.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "popup_library/popup_library.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/session.h"
 
@@ -26,9 +27,7 @@ std::string ModulePath(HMODULE module) {
 
 }  // namespace
 
-extern "C" {
-
-QONET_API void QO_USER_BIND_PHONE(void) {
+void ShowBindPhonePage() noexcept {
   AnswerOnce answer(userBindPhoneCallBack);
   GuardExport(
       "QO_USER_BIND_PHONE",
@@ -54,7 +53,7 @@ QONET_API void QO_USER_BIND_PHONE(void) {
       [&] { answer(kSdkError, kPageNotShown); });
 }
 
-QONET_API void QO_USER_BIND_PHONE_STATUS(void) {
+void AnswerBindPhoneStatus() noexcept {
   GuardExport("QO_USER_BIND_PHONE_STATUS", [] {
     if (!Session().sBindPhoneUrl.empty()) return userBindPhoneStatusCallBack(L"绑定手机号已开启", L"");
     WriteLog("user_bind_phone_url is empty, skip loading bind phone icon");
@@ -62,5 +61,3 @@ QONET_API void QO_USER_BIND_PHONE_STATUS(void) {
     userBindPhoneCallBack(kSdkError, L"绑定手机号未开启", L"");
   });
 }
-
-}  // extern "C"

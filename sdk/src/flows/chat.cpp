@@ -1,16 +1,17 @@
 // The chat report, text filter and VIP card exports: one small request to the
 // platform API each, answered through the export's own callback.
+#include "flows/chat.h"
+
 #include <ctime>
 #include <string>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "base/text_convert.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "flows/chat_request.h"
 #include "platform_api/api_client.h"
 #include "platform_api/endpoints.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -71,9 +72,7 @@ std::string Utf8Argument(const char* text) { return EnsureUtf8(text != nullptr ?
 
 }  // namespace
 
-extern "C" {
-
-QONET_API void QO_REPORT_CHAT(const char* chatJson) {
+void ReportChat(const char* chatJson) noexcept {
   AnswerOnce answer(chatCallBack);
   GuardExport(
       "QO_REPORT_CHAT",
@@ -89,7 +88,7 @@ QONET_API void QO_REPORT_CHAT(const char* chatJson) {
       [&] { answer(kSdkError, kChatTexts.unreadable); });
 }
 
-QONET_API void QO_UIC_FILTER(const char* text, int scene) {
+void FilterText(const char* text, int scene) noexcept {
   AnswerOnce answer(uicFilterCallBack);
   GuardExport(
       "QO_UIC_FILTER",
@@ -104,14 +103,12 @@ QONET_API void QO_UIC_FILTER(const char* text, int scene) {
       [&] { answer(kSdkError, kFilterTexts.unreadable); });
 }
 
-QONET_API void QO_GET_WANKA_INFO(void) {
+void GetWankaInfo() noexcept {
   WankaRequest("QO_GET_WANKA_INFO", kUserWankaInfo, L"获取大玩咖信息失败,请先登录游戏", kWankaInfoTexts,
                wankaInfoCallBack);
 }
 
-QONET_API void QO_REPORT_WANKA(void) {
+void ReportWanka() noexcept {
   WankaRequest("QO_REPORT_WANKA", kUserReportWanka, L"上报大玩咖失败,请先登录游戏", kWankaReportTexts,
                wankaReportCallBack);
 }
-
-}  // extern "C"

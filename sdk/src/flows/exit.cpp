@@ -1,16 +1,19 @@
 // QO_EXIT: the logout report, the popups and what the channel gives back (its
 // driver's release step: on the Steam and platform PC channels the launcher
 // that tells the platform's desktop client that the game has ended).
+#include "flows/exit.h"
+
 #include <string>
 
+#include "answers/export_guard.h"
 #include "channels/channel_table.h"
-#include "exports/export_guard.h"
 #include "flows/login_timer.h"
 #include "flows/role_report.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
 #include "popup_library/popup_library.h"
 #include "qonet.h"
+#include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -57,12 +60,10 @@ void ReleaseChannel() {
 
 }  // namespace
 
-extern "C" {
-
 // Each stage runs even when an earlier one failed: the game ends after this.
 // A QO_EXIT or QO_INIT the game calls from the logout report's answer has
 // done (or undone) the rest.
-QONET_API void QO_EXIT(void) {
+void ExitGame() noexcept {
   BeginNewSession();
   const SessionWatch session;
   GuardExport("QO_EXIT", [] { WriteLog("--------------------------------QO_EXIT"); });
@@ -71,5 +72,3 @@ QONET_API void QO_EXIT(void) {
   GuardExport("QO_EXIT", ClosePopups);
   GuardExport("QO_EXIT", ReleaseChannel);
 }
-
-}  // extern "C"

@@ -1,13 +1,16 @@
 // QO_INIT: from the game's launch text to the channel data, the session, the
 // platform's init answer and the game data handed back to the game.
+#include "flows/init.h"
+
 #include <memory>
 #include <string>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
 #include "channels/channel_table.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
+#include "channels/game_engine.h"
 #include "flows/init_answers.h"
 #include "flows/init_rules.h"
 #include "flows/session_watch.h"
@@ -17,7 +20,6 @@
 #include "platform_api/step_report.h"
 #include "platform_api/token_format.h"
 #include "platform_api/tokens.h"
-#include "qonet.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -177,10 +179,6 @@ void RunInit(const wchar_t* launchTextW) {
 
 }  // namespace
 
-extern "C" {
-
-QONET_API void QO_INIT(void* /*reserved: never read*/, const wchar_t* launchText) {
+void Initialise(const wchar_t* launchText) noexcept {
   GuardExport("QO_INIT", [launchText] { RunInit(launchText); }, [] { AnswerInit(200, kInitFailed); });
 }
-
-}  // extern "C"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "exports/callbacks.h"
+#include "answers/callbacks.h"
 
 inline constexpr wchar_t kInitSucceeded[] = L"初始化成功";
 inline constexpr wchar_t kInitFailed[] = L"初始化失败";

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "channels/channel_table.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "flows/login_rules.h"
 #include "flows/login_timer.h"
@@ -18,7 +18,6 @@
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
 #include "platform_api/step_report.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -98,11 +97,7 @@ void CALLBACK channelCheckTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   GuardExport(check->name, check->tick);
 }
 
-extern "C" {
-
-QONET_API void QO_LOGIN(void) {
+void LogIn() noexcept {
   AnswerOnce answer(loginCallBack);
   GuardExport("QO_LOGIN", [&] { Login(answer); }, [&] { answer(200, base::Utf8ToWide(kLoginFailedText)); });
 }
-
-}  // extern "C"

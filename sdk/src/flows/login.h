@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+// QO_LOGIN. Answers QO_LOGIN, then reports the role's login itself; no
+// exception leaves it.
+void LogIn() noexcept;
+
 // The channel's steps after a good login: the driver's own, then its
 // periodic check armed (the login check's timer).
 void onLoginSuccess(std::string channelData);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/unique_any.h"
 #include "session/debug_log.h"
 #include "session/system_helpers.h"
 
@@ -13,7 +14,9 @@ LoginTimerState gTimer;
 // A reference on this library for as long as its timer is armed: a game that
 // frees the library without QO_EXIT leaves it mapped, so the next WM_TIMER
 // still finds the procedure (as the hall link's thread holds it while it runs).
-HMODULE gHold = nullptr;
+// Empty at any unload, as the reference would have kept the library loaded
+// (base/srw_lock.h says why its end is harmless at the process's end).
+base::unique_hmodule gHold;
 
 HMODULE ModuleOfThisCode(DWORD flags) {
   HMODULE module = nullptr;
@@ -33,17 +36,16 @@ HMODULE HoldThisLibrary() {
 
 void ArmLoginTimer(UINT elapseMs, TIMERPROC proc) {
   // Taken before the replaced timer's hold is dropped: the count never dips.
-  HMODULE hold = HoldThisLibrary();
+  base::unique_hmodule hold(HoldThisLibrary());
   StopLoginTimer();
   HWND window = FindMainWindow();
   const UINT_PTR result = SetTimer(window, SDK_TIMER_ID, elapseMs, proc);
   if (result == 0) {
     WriteLog("SetTimer failed: " + std::to_string(GetLastError()));
-    if (hold != nullptr) FreeLibrary(hold);
     return;
   }
   gTimer = {true, window, window != nullptr ? SDK_TIMER_ID : result, elapseMs, proc};
-  gHold = hold;
+  gHold = std::move(hold);
 }
 
 void StopLoginTimer() {
@@ -53,7 +55,7 @@ void StopLoginTimer() {
   // Only exports stop the timer, and a game calls an export while it holds the
   // library itself: this is never the last reference, so the library's code
   // that runs after it is still there.
-  if (HMODULE hold = std::exchange(gHold, nullptr)) FreeLibrary(hold);
+  gHold.reset();
 }
 
 LoginTimerState CurrentLoginTimer() { return gTimer; }

@@ -1,11 +1,13 @@
 // QO_PAY: checks the game's order, has the platform make it and hands the
 // answer to the pay page presenter.
+#include "flows/pay_order.h"
+
 #include <memory>
 #include <string>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
 #include "channels/channel_table.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/pay_order_check.h"
 #include "flows/pay_order_request.h"
 #include "flows/pay_page.h"
@@ -13,7 +15,6 @@
 #include "platform_api/common_params.h"
 #include "platform_api/endpoints.h"
 #include "platform_api/step_report.h"
-#include "qonet.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"
@@ -88,11 +89,9 @@ void PlaceOrder(const char* orderText, PayProgress& progress) {
 
 }  // namespace
 
-extern "C" {
-
 // Answers only a refused or failed order (and the payment, where the channel's
 // pay step answers it); a made order goes to the channel's pay page.
-QONET_API void QO_PAY(const char* order) {
+void PlacePayOrder(const char* order) noexcept {
   PayProgress progress;
   GuardExport(
       "QO_PAY", [&] { PlaceOrder(order, progress); },
@@ -100,5 +99,3 @@ QONET_API void QO_PAY(const char* order) {
         if (progress.MayAnswerFailure()) progress.Fail(200, kPayOrderFailed);
       });
 }
-
-}  // extern "C"

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
+#include "channels/channel_lib_loader.h"
 #include "channels/channel_table.h"
 #include "channels/pay_page_text.h"
-#include "exports/callbacks.h"
 #include "flows/pay_order_check.h"
 #include "platform_api/step_report.h"
 #include "popup_library/popup_library.h"

@@ -1,13 +1,14 @@
 // The privilege dialog: one of the hall's VIP card privilege pages in the
 // hall's own embedded web dialog. Nothing is answered to the game.
+#include "flows/privilege.h"
+
 #include <string>
 
+#include "answers/export_guard.h"
 #include "base/text_convert.h"
-#include "exports/export_guard.h"
 #include "flows/privilege_dialog.h"
 #include "hall/hall_dialog_command.h"
 #include "popup_library/popup_library.h"
-#include "qonet.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -28,9 +29,7 @@ std::wstring PrivilegePageHost() {
 
 }  // namespace
 
-extern "C" {
-
-QONET_API void QO_OPENDWK_DLG(const char* key, int width, int height) {
+void OpenPrivilegeDialog(const char* key, int width, int height) noexcept {
   GuardExport("QO_OPENDWK_DLG", [&] {
     // Our own popups go first, whatever the key.
     if (const CloseAllWindowFn closeAll = PopupCloseAllEntry(LoadPopupLibrary())) closeAll();
@@ -42,5 +41,3 @@ QONET_API void QO_OPENDWK_DLG(const char* key, int width, int height) {
     OpenHallDialogCommand(command);
   });
 }
-
-}  // extern "C"

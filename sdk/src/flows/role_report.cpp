@@ -7,9 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "answers/callbacks.h"
+#include "answers/export_guard.h"
+#include "channels/channel_lib_loader.h"
+#include "channels/channel_rules.h"
 #include "channels/channel_table.h"
-#include "exports/callbacks.h"
-#include "exports/export_guard.h"
 #include "flows/answer_once.h"
 #include "flows/role_rules.h"
 #include "flows/session_watch.h"
@@ -30,7 +32,7 @@ namespace {
 constexpr wchar_t kReported[] = L"上报成功";
 constexpr wchar_t kReportFailed[] = L"上报失败";
 
-void UploadRole(const char* argument, AnswerOnce& answer) {
+void ReportRole(const char* argument, AnswerOnce& answer) {
   SdkSession& s = Session();
   // The flag belongs to this call only: a report the game makes from inside
   // this one's answer (or the channel's quit request) is the game's own, and
@@ -84,18 +86,14 @@ void UploadRole(const char* argument, AnswerOnce& answer) {
 
 }  // namespace
 
+void UploadRole(const char* role) noexcept {
+  AnswerOnce answer(roleCallBack);
+  GuardExport("QO_UPLOAD_ROLE", [&] { ReportRole(role, answer); }, [&] { answer(200, kReportFailed); });
+}
+
 void UploadRoleInternally(const std::string& roleText) {
   SdkSession& s = Session();
   s.sInternalReport = true;
-  QO_UPLOAD_ROLE(roleText.c_str());
+  UploadRole(roleText.c_str());
   s.sInternalReport = false;
 }
-
-extern "C" {
-
-QONET_API void QO_UPLOAD_ROLE(const char* role) {
-  AnswerOnce answer(roleCallBack);
-  GuardExport("QO_UPLOAD_ROLE", [&] { UploadRole(role, answer); }, [&] { answer(200, kReportFailed); });
-}
-
-}  // extern "C"

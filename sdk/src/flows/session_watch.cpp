@@ -4,41 +4,33 @@
 
 #include <windows.h>
 
+#include "base/srw_lock.h"
 #include "session/debug_log.h"
 
 namespace {
 
-// The live watches of every thread, newest first. A system lock, not the
-// thread runtime's: it takes no handle that an unload would have to give back.
-SRWLOCK gLock = SRWLOCK_INIT;
+// The live watches of every thread, newest first.
+constinit base::SrwLock gLock;
 SessionWatch* gWatches = nullptr;
-
-class Hold {
- public:
-  Hold() { AcquireSRWLockExclusive(&gLock); }
-  ~Hold() { ReleaseSRWLockExclusive(&gLock); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-};
 
 }  // namespace
 
 void BeginNewSession() {
   const DWORD thread = GetCurrentThreadId();
-  const Hold hold;
+  const auto hold = gLock.lock_exclusive();
   for (SessionWatch* watch = gWatches; watch != nullptr; watch = watch->next_) {
     if (watch->thread_ == thread) watch->ended_ = true;
   }
 }
 
 SessionWatch::SessionWatch() : thread_(GetCurrentThreadId()) {
-  const Hold hold;
+  const auto hold = gLock.lock_exclusive();
   next_ = gWatches;
   gWatches = this;
 }
 
 SessionWatch::~SessionWatch() {
-  const Hold hold;
+  const auto hold = gLock.lock_exclusive();
   for (SessionWatch** link = &gWatches; *link != nullptr; link = &(*link)->next_) {
     if (*link == this) {
       *link = next_;
@@ -50,7 +42,7 @@ SessionWatch::~SessionWatch() {
 bool SessionWatch::Ended(const char* where) const {
   bool ended = false;
   {
-    const Hold hold;
+    const auto hold = gLock.lock_exclusive();
     ended = ended_;
   }
   if (!ended) return false;

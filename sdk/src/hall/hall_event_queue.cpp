@@ -1,7 +1,6 @@
 #include "hall/hall_event_queue.h"
 
-HallEventQueue::Pushed HallEventQueue::Push(Task task, size_t bytes, bool isMessage) {
-  std::lock_guard<std::mutex> hold(lock_);
+HallEventQueue::Pushed HallEventQueue::Push(Task&& task, size_t bytes, bool isMessage) {
   Pushed result;
   if (isMessage && (messages_ >= kMaxPendingHallMessages || bytes > kMaxPendingHallBytes - bytes_)) {
     result.firstDrop = !dropping_;
@@ -22,29 +21,19 @@ HallEventQueue::Pushed HallEventQueue::Push(Task task, size_t bytes, bool isMess
 
 std::deque<HallEventQueue::Task> HallEventQueue::TakeAll() {
   std::deque<Entry> taken;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    taken.swap(entries_);
-    messages_ = 0;
-    bytes_ = 0;
-  }
+  taken.swap(entries_);
+  messages_ = 0;
+  bytes_ = 0;
   std::deque<Task> tasks;
   for (Entry& entry : taken) tasks.push_back(std::move(entry.task));
   return tasks;
 }
 
 bool HallEventQueue::KeepArmed() {
-  std::lock_guard<std::mutex> hold(lock_);
   armed_ = !entries_.empty();
   return armed_;
 }
 
-void HallEventQueue::Disarm() {
-  std::lock_guard<std::mutex> hold(lock_);
-  armed_ = false;
-}
+void HallEventQueue::Disarm() { armed_ = false; }
 
-size_t HallEventQueue::PendingMessages() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return messages_;
-}
+size_t HallEventQueue::PendingMessages() const { return messages_; }

@@ -2,13 +2,13 @@
 // started the link. They go over in batches: one drain task at a time is on
 // its way, and the next is armed only after a batch has run, so each pass of
 // the game's message loop runs at most one batch, however fast the hall sends.
-// Messages past the bound are dropped. No Windows call.
+// Messages past the bound are dropped. No Windows call; not locked itself:
+// the link reaches it under a lock (base::Locked).
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 
 inline constexpr size_t kMaxPendingHallMessages = 64;
 inline constexpr size_t kMaxPendingHallBytes = 4 * 1024 * 1024;
@@ -25,8 +25,10 @@ class HallEventQueue {
 
   // Poll thread. A message (bytes: its size) is dropped when kMaxPendingHallMessages
   // messages or kMaxPendingHallBytes bytes already wait; the link's opening
-  // and close always queue, in order with the messages.
-  Pushed Push(Task task, size_t bytes, bool isMessage);
+  // and close always queue, in order with the messages. The task is moved in
+  // only when it is queued: a dropped one stays the caller's, to end outside
+  // the lock.
+  Pushed Push(Task&& task, size_t bytes, bool isMessage);
 
   // Starting thread, in the drain: everything queued so far.
   std::deque<Task> TakeAll();
@@ -38,7 +40,7 @@ class HallEventQueue {
   // A drain could not be posted: the next push arms again.
   void Disarm();
 
-  size_t PendingMessages();
+  size_t PendingMessages() const;
 
  private:
   struct Entry {
@@ -46,7 +48,6 @@ class HallEventQueue {
     size_t bytes;
     bool isMessage;
   };
-  std::mutex lock_;
   std::deque<Entry> entries_;
   size_t messages_ = 0;
   size_t bytes_ = 0;

@@ -65,9 +65,9 @@ namespace {
 constexpr UINT kNextBatchDelayMs = 10;
 }  // namespace
 
-void game_websocket_client::Drain(const std::shared_ptr<HallEventQueue>& events,
+void game_websocket_client::Drain(const std::shared_ptr<HallEvents>& events,
                                   const std::weak_ptr<rvk::MsgDispatcher>& dispatcher) {
-  for (auto& task : events->TakeAll()) {
+  for (auto& task : events->With([](HallEventQueue& queue) { return queue.TakeAll(); })) {
     // One failing handler neither loses the rest of the batch nor leaves the drain armed for ever.
     try {
       if (task) task();
@@ -75,22 +75,26 @@ void game_websocket_client::Drain(const std::shared_ptr<HallEventQueue>& events,
       WriteLog("[qqgamews]a hall event handler ended by an exception");
     }
   }
-  if (!events->KeepArmed()) return;
+  if (!events->With([](HallEventQueue& queue) { return queue.KeepArmed(); })) return;
   const auto owner = dispatcher.lock();
   if (!owner || !owner->PostTask([events, dispatcher] { Drain(events, dispatcher); }, kNextBatchDelayMs)) {
-    events->Disarm();
+    events->With([](HallEventQueue& queue) { queue.Disarm(); });
   }
 }
 
 void game_websocket_client::Queue(std::function<void()> task, size_t bytes, bool isMessage) {
-  const HallEventQueue::Pushed pushed = events_->Push(std::move(task), bytes, isMessage);
+  // A dropped task stays here and ends after the lock is let go.
+  const HallEventQueue::Pushed pushed =
+      events_->With([&](HallEventQueue& queue) { return queue.Push(std::move(task), bytes, isMessage); });
   if (pushed.firstDrop) {
     WriteLog("[qqgamews]the game has not taken " + std::to_string(kMaxPendingHallMessages) +
              " hall messages (or " + std::to_string(kMaxPendingHallBytes) + " bytes) yet, dropping new ones");
   }
   if (!pushed.armDrain) return;
   const std::weak_ptr<rvk::MsgDispatcher> dispatcher = dispatcher_;
-  if (!dispatcher_->PostTask([events = events_, dispatcher] { Drain(events, dispatcher); })) events_->Disarm();
+  if (!dispatcher_->PostTask([events = events_, dispatcher] { Drain(events, dispatcher); })) {
+    events_->With([](HallEventQueue& queue) { queue.Disarm(); });
+  }
 }
 
 void game_websocket_client::handle_event(qows::Connection* /*connection*/, qows::WsEvent event,

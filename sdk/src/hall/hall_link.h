@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/srw_lock.h"
 #include "hall/hall_event_queue.h"
 #include "ws_client.h"
 
@@ -37,7 +38,9 @@ class game_websocket_client {
   static void OnNetworkEvent(qows::Connection* connection, qows::WsEvent event, const std::string* message, void* user);
   void StartThread();
   void Queue(std::function<void()> task, size_t bytes, bool isMessage);
-  static void Drain(const std::shared_ptr<HallEventQueue>& events, const std::weak_ptr<rvk::MsgDispatcher>& dispatcher);
+  // The queue the poll thread fills and the starting thread drains.
+  using HallEvents = base::Locked<HallEventQueue>;
+  static void Drain(const std::shared_ptr<HallEvents>& events, const std::weak_ptr<rvk::MsgDispatcher>& dispatcher);
 
   std::unique_ptr<qows::Manager> manager_ = std::make_unique<qows::Manager>();
   qows::Connection* connection_ = nullptr;
@@ -46,7 +49,7 @@ class game_websocket_client {
   std::function<void()> onClose;
   std::shared_ptr<rvk::MsgDispatcher> dispatcher_;
   std::atomic<bool> stopping_{false};
-  std::shared_ptr<HallEventQueue> events_ = std::make_shared<HallEventQueue>();
+  std::shared_ptr<HallEvents> events_ = std::make_shared<HallEvents>();
 };
 
 // Starts the link for the hall's openid and port texts in `link`, replacing

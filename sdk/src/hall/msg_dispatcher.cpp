@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "session/debug_log.h"
 
@@ -51,19 +52,12 @@ void OnIoPumpTick(HWND window) {
 
 }  // namespace
 
-CriticalSection::CriticalSection(DWORD spinCount) {
-  if (!InitializeCriticalSectionAndSpinCount(&section_, spinCount)) {
-    throw SystemError("InitializeCriticalSectionAndSpinCount", GetLastError());
-  }
-}
-
-CriticalSection::~CriticalSection() { DeleteCriticalSection(&section_); }
-
-// Built before (and so destroyed after) ordinary statics such as the session,
-// whose hall client still needs them while it is released at unload.
-CriticalSection MsgDispatcher::s_lock __attribute__((init_priority(200))){4000};
+// The lock is constant-initialised; the maps are built before (and so
+// destroyed after) ordinary statics such as the session, whose hall client
+// still needs them while it is released at unload.
+constinit base::SrwLock MsgDispatcher::s_lock;
 std::map<uint32_t, MsgDispatcher::ThreadWindow> MsgDispatcher::s_threads __attribute__((init_priority(200)));
-std::map<uint64_t, std::function<void()>> MsgDispatcher::s_tasks __attribute__((init_priority(200)));
+MsgDispatcher::TaskMap MsgDispatcher::s_tasks __attribute__((init_priority(200)));
 uint64_t MsgDispatcher::s_taskCounter = kFirstCounter;
 
 HWND MsgDispatcher::ToWindow(int32_t stored) { return reinterpret_cast<HWND>(static_cast<intptr_t>(stored)); }
@@ -73,7 +67,7 @@ HWND MsgDispatcher::ToWindow(int32_t stored) { return reinterpret_cast<HWND>(sta
 // outside it, so a thread that holds it never waits for another thread.
 MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
   {
-    CriticalSection::Guard guard(s_lock);
+    const auto hold = s_lock.lock_exclusive();
     auto found = s_threads.find(owner_);
     if (found != s_threads.end()) {
       ++found->second.useCount;
@@ -96,7 +90,7 @@ MsgDispatcher::MsgDispatcher() : owner_(GetCurrentThreadId()) {
   // Never shown, so never taken for the game's main window.
   HWND window = CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, module, nullptr);
   if (window == nullptr) throw SystemError("CreateWindowExW", GetLastError());
-  CriticalSection::Guard guard(s_lock);
+  const auto hold = s_lock.lock_exclusive();
   s_threads[owner_] = ThreadWindow{1, static_cast<int32_t>(reinterpret_cast<intptr_t>(window))};
 }
 
@@ -107,7 +101,7 @@ MsgDispatcher::~MsgDispatcher() {
 
   HWND lastWindow = nullptr;
   {
-    CriticalSection::Guard guard(s_lock);
+    const auto hold = s_lock.lock_exclusive();
     auto owner = s_threads.find(owner_);
     if (owner != s_threads.end() && --owner->second.useCount == 0) {
       lastWindow = ToWindow(owner->second.window);
@@ -126,13 +120,17 @@ MsgDispatcher::~MsgDispatcher() {
 // messages later find no task.
 void MsgDispatcher::DropPendingTasks() {
   std::vector<uint64_t> dropped;
+  std::vector<TaskMap::node_type> droppedTasks;  // destroyed once the lock is let go
   HWND window = nullptr;
   {
-    CriticalSection::Guard guard(s_lock);
+    const auto hold = s_lock.lock_exclusive();
     auto owner = s_threads.find(owner_);
     if (owner != s_threads.end()) window = ToWindow(owner->second.window);
     for (uint64_t id : pending_) {
-      if (s_tasks.erase(id) != 0) dropped.push_back(id);
+      if (auto task = s_tasks.extract(id)) {
+        dropped.push_back(id);
+        droppedTasks.push_back(std::move(task));
+      }
     }
     pending_.clear();
   }
@@ -147,11 +145,11 @@ void MsgDispatcher::DropPendingTasks() {
   }
 }
 
-bool MsgDispatcher::PostTask(const std::function<void()>& task, UINT delayMs) {
+bool MsgDispatcher::PostTask(std::function<void()> task, UINT delayMs) {
   uint64_t id = 0;
   HWND window = nullptr;
   {
-    CriticalSection::Guard guard(s_lock);
+    const auto hold = s_lock.lock_exclusive();
     auto owner = s_threads.find(owner_);
     if (owner == s_threads.end()) return false;
     window = ToWindow(owner->second.window);
@@ -164,12 +162,13 @@ bool MsgDispatcher::PostTask(const std::function<void()>& task, UINT delayMs) {
         s_taskCounter = kFirstCounter;
       }
     } while (s_tasks.contains(id));
-    s_tasks[id] = task;
+    s_tasks.emplace(id, std::move(task));
     pending_.push_back(id);
   }
   if (PostMessageW(window, WM_DISPATCH_TASK, id, delayMs)) return true;
-  CriticalSection::Guard guard(s_lock);
-  s_tasks.erase(id);
+  TaskMap::node_type unposted;  // destroyed once the lock is let go
+  const auto hold = s_lock.lock_exclusive();
+  unposted = s_tasks.extract(id);
   std::erase(pending_, id);
   return false;
 }
@@ -179,21 +178,19 @@ void MsgDispatcher::StartThread(std::function<void()> body) {
   // dispatcher lives in one), so the library cannot be unmapped under it and
   // an unload never has to wait for it.
   HMODULE self = ModuleOf(reinterpret_cast<const void*>(&ThreadProc), GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT);
-  HMODULE pinned = nullptr;
-  if (self != nullptr && self != GetModuleHandleW(nullptr)) pinned = ModuleOf(reinterpret_cast<const void*>(&ThreadProc), 0);
+  base::unique_hmodule pin;
+  if (self != nullptr && self != GetModuleHandleW(nullptr)) pin.reset(ModuleOf(reinterpret_cast<const void*>(&ThreadProc), 0));
 
   unsigned threadId = 0;
-  const uintptr_t handle = _beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &threadId);
-  if (handle == 0) {
-    const DWORD error = GetLastError();
-    if (pinned != nullptr) FreeLibrary(pinned);
-    throw SystemError("_beginthreadex", error);
-  }
+  base::unique_handle thread(
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &threadId)));
+  if (!thread) throw SystemError("_beginthreadex", GetLastError());  // the pin goes with its owner
+  const HANDLE started = thread.get();
   {
-    CriticalSection::Guard guard(s_lock);
-    threads_[ThreadKey{reinterpret_cast<HANDLE>(handle), threadId}] = ThreadBody{std::move(body), pinned};
+    const auto hold = s_lock.lock_exclusive();
+    threads_[threadId] = Worker{std::move(thread), std::move(body), pin.release()};
   }
-  ResumeThread(reinterpret_cast<HANDLE>(handle));
+  ResumeThread(started);
 }
 
 unsigned __stdcall MsgDispatcher::ThreadProc(void* dispatcher) {
@@ -201,13 +198,11 @@ unsigned __stdcall MsgDispatcher::ThreadProc(void* dispatcher) {
   std::function<void()> body;
   HMODULE pinned = nullptr;
   {
-    CriticalSection::Guard guard(s_lock);
-    for (auto& [key, entry] : self->threads_) {
-      if (key.id == GetCurrentThreadId()) {
-        body = std::move(entry.body);
-        pinned = entry.pinned;
-        break;
-      }
+    const auto hold = s_lock.lock_exclusive();
+    auto own = self->threads_.find(GetCurrentThreadId());
+    if (own != self->threads_.end()) {
+      body.swap(own->second.body);
+      pinned = std::exchange(own->second.pinned, nullptr);
     }
   }
   // From here on `self` may be gone: the body may drop the last reference.
@@ -217,22 +212,19 @@ unsigned __stdcall MsgDispatcher::ThreadProc(void* dispatcher) {
     WriteLog("MsgDispatcher: a worker thread ended by an exception");
   }
   body = nullptr;
+  // The thread's last act drops its reference: no owner could, as the code
+  // that would run after it may be gone with the library.
   if (pinned != nullptr) FreeLibraryAndExitThread(pinned, 0);
   return 0;
 }
 
 void MsgDispatcher::JoinThreads() {
   std::vector<HANDLE> handles;
-  HANDLE own = nullptr;
   {
-    CriticalSection::Guard guard(s_lock);
-    for (const auto& [key, entry] : threads_) {
+    const auto hold = s_lock.lock_exclusive();
+    for (const auto& [id, worker] : threads_) {
       // A dispatcher released on one of its own workers does not wait for itself.
-      if (key.id == GetCurrentThreadId()) {
-        own = key.handle;
-      } else {
-        handles.push_back(key.handle);
-      }
+      if (id != GetCurrentThreadId()) handles.push_back(worker.thread.get());
     }
   }
   // Inside DllMain a thread cannot finish ending (it needs the loader lock), so
@@ -248,24 +240,21 @@ void MsgDispatcher::JoinThreads() {
       WaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), TRUE, INFINITE, FALSE);
     }
   }
-  for (HANDLE handle : handles) CloseHandle(handle);
-  if (own != nullptr) CloseHandle(own);
-  CriticalSection::Guard guard(s_lock);
-  threads_.clear();
+  std::map<DWORD, Worker> joined;  // their handles are closed once the lock is let go
+  const auto hold = s_lock.lock_exclusive();
+  joined.swap(threads_);
 }
 
 void MsgDispatcher::RunTask(uint64_t id) {
-  std::function<void()> task;
+  TaskMap::node_type task;
   {
-    CriticalSection::Guard guard(s_lock);
-    auto found = s_tasks.find(id);
-    if (found == s_tasks.end()) return;
-    task = std::move(found->second);
-    s_tasks.erase(found);
+    const auto hold = s_lock.lock_exclusive();
+    task = s_tasks.extract(id);
   }
+  if (!task) return;
   // No exception may unwind through the window procedure.
   try {
-    if (task) task();
+    if (task.mapped()) task.mapped()();
   } catch (...) {
     WriteLog("MsgDispatcher: a task ended by an exception");
   }
@@ -310,12 +299,12 @@ void MsgDispatcher::OnLibraryDetach() { gLibraryDetaching = true; }
 bool MsgDispatcher::LibraryDetaching() { return gLibraryDetaching; }
 
 void MsgDispatcher::SetTaskCounterForTest(uint64_t counter) {
-  CriticalSection::Guard guard(s_lock);
+  const auto hold = s_lock.lock_exclusive();
   s_taskCounter = counter;
 }
 
 HWND MsgDispatcher::WindowOfThreadForTest(DWORD threadId) {
-  CriticalSection::Guard guard(s_lock);
+  const auto hold = s_lock.lock_exclusive();
   auto found = s_threads.find(threadId);
   return found == s_threads.end() ? nullptr : ToWindow(found->second.window);
 }

@@ -11,35 +11,11 @@
 #include <map>
 #include <vector>
 
+#include "base/srw_lock.h"
+#include "base/unique_any.h"
 #include "hall/system_error.h"
 
 namespace rvk {
-
-// One Win32 critical section; Guard enters it for a scope.
-class CriticalSection {
- public:
-  explicit CriticalSection(DWORD spinCount);  // throws SystemError
-  virtual ~CriticalSection();
-  CriticalSection(const CriticalSection&) = delete;
-  CriticalSection& operator=(const CriticalSection&) = delete;
-
-  void Enter() { EnterCriticalSection(&section_); }
-  void Leave() { LeaveCriticalSection(&section_); }
-
-  class Guard {
-   public:
-    explicit Guard(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-    ~Guard() { lock_.Leave(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-   private:
-    CriticalSection& lock_;
-  };
-
- private:
-  CRITICAL_SECTION section_;
-};
 
 inline constexpr UINT WM_DISPATCH_TASK = WM_USER + 100;        // wParam task id, lParam delay in ms
 inline constexpr UINT WM_DISPATCH_KILL_TIMER = WM_USER + 102;  // wParam task id
@@ -49,8 +25,8 @@ inline constexpr UINT_PTR IO_PUMP_TIMER_ID = 1;
 
 class MsgDispatcher {
  public:
-  // The calling thread becomes the owner. Throws the error code (unsigned
-  // long) when the window class or the window cannot be made.
+  // The calling thread becomes the owner. Throws SystemError when the window
+  // class or the window cannot be made.
   MsgDispatcher();
   // Drops the tasks that have not run, ends the worker threads (joined, except
   // the calling thread itself and never while the library unloads) and
@@ -62,7 +38,7 @@ class MsgDispatcher {
   // Queues a task to run on the owner thread, after delayMs when not 0 (a
   // timer of the owner's window: it fires only once the thread's queue has
   // no other posted message); false (task dropped) when it could not be posted.
-  bool PostTask(const std::function<void()>& task, UINT delayMs = 0);
+  bool PostTask(std::function<void()> task, UINT delayMs = 0);
 
   // Starts a worker thread running body. Throws SystemError.
   void StartThread(std::function<void()> body);
@@ -87,15 +63,12 @@ class MsgDispatcher {
     int32_t useCount = 0;
     int32_t window = 0;  // the handle's 32 significant bits, sign-extended back when used
   };
-  struct ThreadKey {
-    HANDLE handle;
-    DWORD id;
-    bool operator<(const ThreadKey& other) const { return id < other.id; }
+  struct Worker {
+    base::unique_handle thread;
+    std::function<void()> body;  // taken by the thread as it starts
+    HMODULE pinned = nullptr;    // a reference on the library the thread takes and drops as it ends
   };
-  struct ThreadBody {
-    std::function<void()> body;
-    HMODULE pinned = nullptr;  // a reference on the library, dropped as the thread ends
-  };
+  using TaskMap = std::map<uint64_t, std::function<void()>>;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static unsigned __stdcall ThreadProc(void* dispatcher);
@@ -103,14 +76,19 @@ class MsgDispatcher {
   static HWND ToWindow(int32_t stored);
   void DropPendingTasks();
 
-  static CriticalSection s_lock;
+  // Guards the maps below and every dispatcher's pending_ and threads_. Not
+  // re-entrant, and it need not be: no task, thread body or other code of a
+  // caller runs, is copied or is destroyed while it is held (dropped tasks and
+  // ended workers go once it is let go), and no system call that can block or
+  // send messages is made under it.
+  static base::SrwLock s_lock;
   static std::map<uint32_t, ThreadWindow> s_threads;
-  static std::map<uint64_t, std::function<void()>> s_tasks;
+  static TaskMap s_tasks;
   static uint64_t s_taskCounter;
 
   uint32_t owner_;
   std::vector<uint64_t> pending_;
-  std::map<ThreadKey, ThreadBody> threads_;
+  std::map<DWORD, Worker> threads_;  // by thread id
 };
 
 // printf-style wide trace to the debugger, one line per call.

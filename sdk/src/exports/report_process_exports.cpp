@@ -1,9 +1,10 @@
-// The export through which the game reports steps of its own.
+// QO_ReportProcess: a progress step of the game's own, sent as a step report
+// (platform_api/step_report).
 #include <string>
 
-#include "exports/export_guard.h"
-#include "qonet.h"
+#include "answers/export_guard.h"
 #include "platform_api/step_report.h"
+#include "qonet.h"
 
 extern "C" {
 

@@ -1,9 +1,9 @@
-#include "exports/callbacks.h"
+#include "answers/callbacks.h"
 
+#include "answers/export_guard.h"
 #include "base/text_convert.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
-#include "exports/export_guard.h"
 #include "session/session.h"
 
 namespace {
