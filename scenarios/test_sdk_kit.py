@@ -54,9 +54,13 @@ def git(*args, env=None):
 
 
 def package(root, build, timeout=60):
-    """Runs root's scripts/package.sh with its build folders under `build`."""
+    """Runs root's scripts/package.sh with its build folders under `build`.
+    Its two builds run side by side with half the cores each, not each with
+    ninja's default of more jobs than cores, which starved the test entries
+    that run meanwhile."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     env["QONET_BUILD_DIR"] = str(build)
+    env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(max(1, len(os.sched_getaffinity(0)) // 2))
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                           text=True, timeout=timeout)
 
