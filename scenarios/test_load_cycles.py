@@ -13,6 +13,7 @@ import pytest
 from conftest import built, run_windows, winpath
 
 from hall_fixture import start_hall  # noqa: F401
+from launcher_fixture import private_wine  # noqa: F401
 from platform_server_fixture import platform_certificates, start_platform_server  # noqa: F401
 
 OPENID = "0123456789ABCDEF0123456789ABCDEF"
@@ -46,8 +47,8 @@ CASES = [
 
 
 @pytest.mark.parametrize("cycles,init_every,hall_every,caller,threads,tls", CASES)
-def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, start_platform_server, cycles,
-                                                          init_every, hall_every, caller, threads, tls):
+def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, start_platform_server, private_wine,
+                                                          cycles, init_every, hall_every, caller, threads, tls):
     hall = start_hall({})
     platform = start_platform_server(tls=tls)
     game = tmp_path / "game"
@@ -60,9 +61,13 @@ def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, 
         "[tarno_pc]\nchannel=tarno\ngame_id=1001\ngame_name=mirn\npf_game_id=2002\npackage_id=3003\n",
         encoding="utf-8")
 
+    # In a Wine session of its own: the game's hundreds of thousands of handle
+    # and thread requests go to a server of their own, not to the one that
+    # every other scenario shares.
     proc = run_windows(game / "load_cycles.exe",
                        [winpath(game / "libQoNet.dll"), winpath(game / "hall_link_probe.dll"), OPENID, hall.port,
-                        cycles, init_every, hall_every, caller, threads], cwd=game, timeout=400)
+                        cycles, init_every, hall_every, caller, threads], cwd=game, timeout=400,
+                       base_env=private_wine.env)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")
     result = json.loads(proc.stdout.decode().strip().splitlines()[-1])
     callers = threads + 1 if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else threads
