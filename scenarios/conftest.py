@@ -65,6 +65,23 @@ def run_windows(exe, args=(), cwd=None, env=None, timeout=60, locale="zh_CN.UTF-
     return proc
 
 
+def pytest_collection_modifyitems(config, items):
+    """QONET_SCENARIO_PART=K/N (set by CTest on a file split into N entries,
+    scenarios/CMakeLists.txt): only the file's K-th case and every N-th after
+    it run here, so the N entries run side by side and together run every
+    case once."""
+    part = os.environ.get("QONET_SCENARIO_PART")
+    if not part:
+        return
+    k, n = (int(x) for x in part.split("/"))
+    assert 1 <= k <= n <= len(items), (part, len(items))
+    kept, dropped = [], []
+    for index, item in enumerate(items):
+        (kept if index % n == k - 1 else dropped).append(item)
+    config.hook.pytest_deselected(items=dropped)
+    items[:] = kept
+
+
 LOG_STAMP = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ")
 
 

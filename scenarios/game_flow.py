@@ -42,6 +42,15 @@ def traffic(server):
     return [x for x in seen if x not in ("init/index", "step 10")]
 
 
+def fast_clock_if_silent(answer):
+    """The call that runs the library's clock ten times as fast (the game
+    host's fast_clock) before the call that meets `answer`, when that answer
+    never comes: the library's own 30 s time-out then ends the request after
+    3 s. Nothing otherwise. (The chat filter's silent case waits the real
+    time-out.)"""
+    return [["fast_clock", "10"]] if answer.get("kind") == "silent" else []
+
+
 def login_data(server):
     """The login data of each login request, as an ordered list of pairs."""
     return [list(json.loads(r["biz"]["data"]).items()) for r in server.requests("user", "login")]

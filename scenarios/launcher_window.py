@@ -9,9 +9,11 @@ TITLE = "Mirnhold"
 WM_CLOSE = 0x10
 
 
-def poke(wine, title=TITLE, message=WM_CLOSE, wparam=0, wait_ms=20000, gone_ms=0):
+def poke(wine, title=TITLE, message=WM_CLOSE, wparam=0, wait_ms=60000, gone_ms=0):
     """Posts `message` to the window titled `title` once it exists; the result
-    of window_poke.exe (0 found, 1 not found, 2 still there after gone_ms)."""
+    of window_poke.exe (0 found, 1 not found, 2 still there after gone_ms).
+    It returns as soon as the window is there: wait_ms only bounds the wait
+    for a 32-bit launcher that starts under emulation on a busy machine."""
     args = ["--title", title, "--message", str(message), "--wparam", str(wparam), "--wait-ms", str(wait_ms)]
     if gone_ms:
         args += ["--gone-ms", str(gone_ms)]

@@ -8,7 +8,8 @@ import shutil
 import pytest
 
 from conftest import built
-from game_flow import TARNO_LAUNCH, answers, configure, role_json, run_calls, tarno_section, traffic
+from game_flow import (TARNO_LAUNCH, answers, configure, fast_clock_if_silent, role_json, run_calls, tarno_section,
+                       traffic)
 from launcher_fixture import launcher, private_wine  # noqa: F401
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
@@ -108,7 +109,7 @@ def test_logout_report_answers_and_the_exit_goes_on(game, platform_server, answe
     platform_server.script("role", "logout", answer)
     configure(game, platform_server.config(), tarno_section("mirn"))
     lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], ["QO_UPLOAD_ROLE", role_json(event_type=4)],
-                      ["QO_EXIT"], timeout=120)
+                      *fast_clock_if_silent(answer), ["QO_EXIT"], timeout=120)
     assert answers(lines)[-2:] == [("QO_UPLOAD_ROLE", 0, "上报成功"), ("QO_UPLOAD_ROLE", code, msg)]
     (logout,) = platform_server.requests("role", "logout")
     biz = logout["biz"]

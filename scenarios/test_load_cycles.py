@@ -13,7 +13,8 @@ import pytest
 from conftest import built, run_windows, winpath
 
 from hall_fixture import start_hall  # noqa: F401
-from platform_server_fixture import platform_certificates, platform_server_https, start_platform_server  # noqa: F401
+from launcher_fixture import private_wine  # noqa: F401
+from platform_server_fixture import platform_certificates, start_platform_server  # noqa: F401
 
 OPENID = "0123456789ABCDEF0123456789ABCDEF"
 
@@ -25,34 +26,48 @@ OPENID = "0123456789ABCDEF0123456789ABCDEF"
 # one more alive at the FreeLibrary. The unload ends the thread runtime's data
 # of every one of them, however many.
 FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE, OTHERS_TERMINATED_THEN_ONE_ALIVE = 0, 1, 2, 3
+# The mixed cycles: the slots and handles after them must be those before, to
+# the one, so a leak of one slot or handle in any cycle fails the case; 500
+# cycles hold as strictly as the 1085 after which the slots once ran out, and
+# take every kind of cycle many times (50 initialisations, 10 hall links).
+# The rows of hundreds of threads reach a plain-http platform: what they prove
+# is that the unload ends the thread runtime's data of every thread, and each
+# thread's QO_INIT makes that data and reaches the socket library just the
+# same, without hundreds of TLS handshakes; the other rows keep https.
+HTTPS, HTTP = "trusted", None
 CASES = [
-    # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller, other threads
-    pytest.param(2000, 10, 100, FREEING_THREAD, 1, id="mixed-cycles-with-hall-links"),
-    pytest.param(50, 1, 0, FREEING_THREAD, 1, id="each-cycle-an-answered-init"),
-    pytest.param(50, 1, 0, OTHER_ENDED_BEFORE_FREE, 1, id="other-thread-ended-before-free"),
-    pytest.param(50, 1, 0, OTHER_ALIVE_AT_FREE, 1, id="other-thread-alive-at-free"),
-    pytest.param(1, 1, 0, OTHER_ALIVE_AT_FREE, 600, id="600-other-threads-alive-at-free"),
-    pytest.param(1, 1, 0, OTHERS_TERMINATED_THEN_ONE_ALIVE, 513, id="513-threads-terminated-then-one-alive"),
+    # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller, other threads, platform
+    pytest.param(500, 10, 50, FREEING_THREAD, 1, HTTPS, id="mixed-cycles-with-hall-links"),
+    pytest.param(50, 1, 0, FREEING_THREAD, 1, HTTPS, id="each-cycle-an-answered-init"),
+    pytest.param(50, 1, 0, OTHER_ENDED_BEFORE_FREE, 1, HTTPS, id="other-thread-ended-before-free"),
+    pytest.param(50, 1, 0, OTHER_ALIVE_AT_FREE, 1, HTTPS, id="other-thread-alive-at-free"),
+    pytest.param(1, 1, 0, OTHER_ALIVE_AT_FREE, 600, HTTP, id="600-other-threads-alive-at-free"),
+    pytest.param(1, 1, 0, OTHERS_TERMINATED_THEN_ONE_ALIVE, 513, HTTP, id="513-threads-terminated-then-one-alive"),
 ]
 
 
-@pytest.mark.parametrize("cycles,init_every,hall_every,caller,threads", CASES)
-def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, platform_server_https, cycles,
-                                                          init_every, hall_every, caller, threads):
+@pytest.mark.parametrize("cycles,init_every,hall_every,caller,threads,tls", CASES)
+def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, start_platform_server, private_wine,
+                                                          cycles, init_every, hall_every, caller, threads, tls):
     hall = start_hall({})
+    platform = start_platform_server(tls=tls)
     game = tmp_path / "game"
     game.mkdir()
     for relative in ("fixtures/load_cycles/load_cycles.exe", "sdk/libQoNet.dll",
                      "fixtures/hall_link_probe/hall_link_probe.dll"):
         shutil.copy(built(relative), game)
     (game / "QOSdk_config.ini").write_text(
-        "[setting]\n" + platform_server_https.config() + "token_key=Cycle-Key-1\n"
+        "[setting]\n" + platform.config() + "token_key=Cycle-Key-1\n"
         "[tarno_pc]\nchannel=tarno\ngame_id=1001\ngame_name=mirn\npf_game_id=2002\npackage_id=3003\n",
         encoding="utf-8")
 
+    # In a Wine session of its own: the game's hundreds of thousands of handle
+    # and thread requests go to a server of their own, not to the one that
+    # every other scenario shares.
     proc = run_windows(game / "load_cycles.exe",
                        [winpath(game / "libQoNet.dll"), winpath(game / "hall_link_probe.dll"), OPENID, hall.port,
-                        cycles, init_every, hall_every, caller, threads], cwd=game, timeout=400)
+                        cycles, init_every, hall_every, caller, threads], cwd=game, timeout=400,
+                       base_env=private_wine.env)
     assert proc.returncode == 0, proc.stderr.decode(errors="replace")
     result = json.loads(proc.stdout.decode().strip().splitlines()[-1])
     callers = threads + 1 if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else threads
@@ -78,4 +93,4 @@ def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, 
         time.sleep(0.1)
     assert len(hall.events("closed")) == links + 1
     warm_up_inits = 2 if caller == OTHERS_TERMINATED_THEN_ONE_ALIVE else 1  # one other thread
-    assert len(platform_server_https.requests("init", "index")) == inits + warm_up_inits
+    assert len(platform.requests("init", "index")) == inits + warm_up_inits

@@ -6,7 +6,8 @@ import socket
 
 import pytest
 
-from game_flow import TARNO_LAUNCH, answers, configure, login_data, run_calls, tarno_section, traffic
+from game_flow import (TARNO_LAUNCH, answers, configure, fast_clock_if_silent, login_data, run_calls, tarno_section,
+                       traffic)
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 LOGIN_OK = {"kind": "plain", "code": 0, "msg": "ok", "data": {"user_id": "u100", "nick": "玩家"}}
@@ -84,7 +85,7 @@ FAULTS = [
 def test_each_fault_gives_one_answer_and_nothing_after_step_30(game, platform_server, answer, code, msg):
     platform_server.script("user", "login", answer)
     configure(game, platform_server.config(), tarno_section())
-    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], timeout=120)
+    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], *fast_clock_if_silent(answer), ["QO_LOGIN"], timeout=120)
     assert answers(lines) == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", code, msg)]
     assert [l["data"] for l in lines if l.get("type") == "QO_LOGIN"] == [""]
     assert traffic(platform_server) == ["step 30", "user/login"]

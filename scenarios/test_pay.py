@@ -10,7 +10,7 @@ from urllib.parse import quote
 import pytest
 
 from conftest import built, register_hall_protocol
-from game_flow import TARNO_LAUNCH, answers, configure, run_calls, tarno_section, traffic
+from game_flow import TARNO_LAUNCH, answers, configure, fast_clock_if_silent, run_calls, tarno_section, traffic
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 LOGIN_OK = {"kind": "plain", "code": 0, "msg": "ok", "data": {"user_id": "u100"}}
@@ -96,8 +96,10 @@ def test_each_platform_fault_gives_one_answer_and_shows_nothing(game, platform_s
 
 def test_a_silent_platform_gives_the_failure_answer(game, platform_server):
     game.add_fake("popup")
-    logged_in_tarno(game, platform_server, {"kind": "silent"})
-    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], ["QO_PAY", order_json()], timeout=120)
+    silent = {"kind": "silent"}
+    logged_in_tarno(game, platform_server, silent)
+    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], *fast_clock_if_silent(silent),
+                      ["QO_PAY", order_json()], timeout=120)
     assert answers(lines) == LOGGED_IN + [("QO_PAY", 200, "下单失败")]
     assert shown(game) == []
 

@@ -6,7 +6,8 @@ import socket
 
 import pytest
 
-from game_flow import TARNO_LAUNCH, answers, configure, role_json, run_calls, tarno_section, traffic
+from game_flow import (TARNO_LAUNCH, answers, configure, fast_clock_if_silent, role_json, run_calls, tarno_section,
+                       traffic)
 from platform_server_fixture import platform_certificates, platform_server, start_platform_server  # noqa: F401
 
 LOGIN_OK = {"kind": "plain", "code": 0, "msg": "ok", "data": {"user_id": "u100"}}
@@ -59,8 +60,8 @@ FAULTS = [
 def test_each_fault_gives_one_answer(game, platform_server, answer, code, msg):
     logged_in_game(game, platform_server)
     platform_server.script("role", "level", answer)
-    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], ["QO_UPLOAD_ROLE", role_json(event_type=4)],
-                      timeout=120)
+    lines = run_calls(game, ["QO_INIT", TARNO_LAUNCH], ["QO_LOGIN"], *fast_clock_if_silent(answer),
+                      ["QO_UPLOAD_ROLE", role_json(event_type=4)], timeout=120)
     assert answers(lines) == LOGGED_IN + [("QO_UPLOAD_ROLE", code, msg)]
     assert [l["data"] for l in lines if l.get("type") == "QO_UPLOAD_ROLE"] == ["", ""]
 

@@ -54,11 +54,14 @@ def git(*args, env=None):
 
 
 def package(root, build, timeout=60):
-    """Runs root's scripts/package.sh with its build folders under `build`."""
+    """Runs root's scripts/package.sh with its build folders under `build`, at
+    a lower priority: its compilers take the cores that the other test
+    entries, mostly waiting for Wine, leave idle, and do not hold up those
+    that wait for an event within a bound."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     env["QONET_BUILD_DIR"] = str(build)
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=timeout)
+                          text=True, timeout=timeout, preexec_fn=lambda: os.nice(10))
 
 
 def unpack_source_archive_of_the_tree(target):

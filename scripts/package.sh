@@ -53,8 +53,15 @@ ship() { # dir triplet
   fi
   cmake --build "$dir" --target shipped_binaries | build_progress "${dir##*/}" "building the shipped binaries of ${dir##*/}"
 }
-ship "$BUILD/x86" i686-w64-mingw32
-ship "$BUILD/x64" x86_64-w64-mingw32
+# The two architectures share nothing: they are configured and built side by side.
+ship "$BUILD/x86" i686-w64-mingw32 &
+x86_job=$!
+ship "$BUILD/x64" x86_64-w64-mingw32 &
+x64_job=$!
+failed=0
+wait "$x86_job" || failed=1
+wait "$x64_job" || failed=1
+[ "$failed" = 0 ] || exit 1
 
 # The version is the project's one number (CMakeLists.txt: project(... VERSION)).
 version=$(sed -n 's/^project(QoNet VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLists.txt")
