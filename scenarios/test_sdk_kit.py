@@ -54,14 +54,15 @@ def git(*args, env=None):
 
 
 def package(root, build, timeout=60):
-    """Runs root's scripts/package.sh with its build folders under `build`, at
-    a lower priority: its compilers take the cores that the other test
-    entries, mostly waiting for Wine, leave idle, and do not hold up those
-    that wait for an event within a bound."""
+    """Runs root's scripts/package.sh with its build folders under `build`.
+    Its two builds run side by side with half the cores each: with ninja's
+    default of more jobs than cores each, they starved the test entries that
+    run meanwhile, and at a lower priority they were starved themselves."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     env["QONET_BUILD_DIR"] = str(build)
+    env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(max(1, len(os.sched_getaffinity(0)) // 2))
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=timeout, preexec_fn=lambda: os.nice(10))
+                          text=True, timeout=timeout)
 
 
 def unpack_source_archive_of_the_tree(target):
