@@ -13,6 +13,38 @@ if(QONET_GTEST AND NOT TARGET qonet::gtest_main)
   message(FATAL_ERROR "No googletest in ${QONET_DEPS_PREFIX}: run scripts/deps.sh, or configure with -DQONET_GTEST=OFF")
 endif()
 
+# About how long each long entry takes in a whole run on an 8-core machine
+# (seconds, measured), as CTest's guide to the order where it has no times of
+# an earlier run (a fresh clone, as in CI): under -j the longest start first,
+# so that none of them starts late and holds up the run's end. A scenario file
+# is named by its stem (each of its entries, parts and 32-bit twins apart:
+# <stem>_x86); an entry not named here counts 0 and starts after these
+# (docs/testing.md, "Test time").
+set(QONET_TEST_COST
+  test_sdk_kit=140 test_init=90 test_exit=80 test_launcher_exit=70 test_hostile_hall=65
+  test_load_cycles=55 test_launcher_window_x86=50 mirn_tests_x86=50 test_launcher_exit_x86=45
+  mirn_tests=40 test_chat_filter_vip_card=40 test_qonet_check=35 test_studio_games=35 test_hall_link=33
+  sdk_tests=30 test_launch_chain_x86=28 test_launch_chain=26 test_pay=26 test_login=25 test_platform_api=23
+  mirn_window_tests_x86=20 test_role_report=20 test_launcher_window=15 mirn_window_tests=14
+  test_phone_binding=14 test_channels=12 test_sandbox=11 test_hostile_platform=9)
+
+# The value of <key> in a list of key=value words, else <default>.
+function(qonet_lookup out key default)
+  set(value ${default})
+  foreach(pair ${ARGN})
+    if(pair MATCHES "^${key}=(.*)$")
+      set(value ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# qonet_test_cost(<entry> <key>): the entry's COST from QONET_TEST_COST.
+function(qonet_test_cost entry key)
+  qonet_lookup(cost ${key} 0 ${QONET_TEST_COST})
+  set_tests_properties(${entry} PROPERTIES COST ${cost})
+endfunction()
+
 # qonet_add_gtest(<name> SOURCES ... [LIBS ...])
 # One executable of many grouped cases; it runs under code page 936 like the
 # players' systems do.
@@ -28,6 +60,7 @@ function(qonet_add_gtest name)
   if(QONET_X64)   # the 64-bit build registers the 32-bit build's tests too
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
+    qonet_test_cost(${name} ${name})
   endif()
 endfunction()
 
@@ -47,6 +80,7 @@ function(qonet_add_x86_twin test program)
   endif()
   math(EXPR timeout "${timeout} * 3")
   set_tests_properties(${test}_x86 PROPERTIES TIMEOUT ${timeout})
+  qonet_test_cost(${test}_x86 ${test}_x86)
   # The twins share the run's prefix and desktop: the same window classes and
   # titles, registry keys and settings file. They never run at once, so one
   # cannot find or change what the other made.

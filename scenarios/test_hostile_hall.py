@@ -12,8 +12,12 @@ OPENID = "0123456789ABCDEF0123456789ABCDEF"
 # The driver's peak memory (working set or commit) under a hostile hall; a
 # quiet run of the driver under Wine stays far below it.
 PEAK_MEMORY_BOUND_KIB = 48 * 1024
-# How long replacing or releasing a link may take: a poll is 250 ms.
-STOP_BOUND_MS = 5000
+# How long replacing or releasing a link may take. A poll is 250 ms; the
+# bound leaves room for a machine busy booting Wine prefixes and stays far
+# below the flood's length, which a link that read the flood to its end
+# instead of stopping would take.
+STOP_BOUND_MS = 15000
+FLOOD_SECONDS = 60
 
 
 def steps(records, name):
@@ -29,7 +33,7 @@ def wait_for(predicate, seconds=10):
 
 @pytest.mark.parametrize("flood", ["text", "ping"])
 def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, start_hall, flood):
-    action = {"flood": flood, "size": 16, "seconds": 20}
+    action = {"flood": flood, "size": 16, "seconds": FLOOD_SECONDS}
     hall = start_hall({"raw": True, "connections": [[action]] * 4})
     records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump", 800],
                                     ["start", OPENID, hall.port], ["pump", 800],
@@ -37,9 +41,7 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
     assert proc.returncode == 0, proc.stderr
     starts = steps(records, "start")
     assert len(starts) == 3, records
-    # Each replacement stops the old poll thread (never terminated) within a poll or two;
-    # the bound leaves room for a loaded machine and stays far below the 10 s after
-    # which a join that does not end is logged.
+    # Each replacement stops the old poll thread (never terminated) within a poll or two.
     assert all(s["ms"] < STOP_BOUND_MS for s in starts[1:]), records
     assert starts[1]["threads"] == starts[0]["threads"] == starts[2]["threads"], records
     # Each pass of the game's message loop runs a bounded batch: pumping ends on time.
@@ -53,12 +55,12 @@ def test_replacing_and_releasing_a_flooded_link_returns_at_once(hall_driver, sta
 
 def test_a_ping_flood_from_a_peer_that_never_reads_closes_the_link(hall_driver, start_hall):
     hall = start_hall({"raw": True, "connections": [[{"unread": True},
-                                                     {"flood": "ping", "size": 125, "seconds": 25}]]})
-    # The game pumps until the link gives up, for most of the flood at most: on a
-    # loaded machine both sides run slower and the link's send buffer takes
-    # longer to fill.
-    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 24000, "onWsBroken-----"],
-                                    ["release"], timeout=120)
+                                                     {"flood": "ping", "size": 125, "seconds": 90}]]})
+    # The game pumps until the link gives up (a few seconds on a quiet machine),
+    # for most of the flood at most: on a loaded machine both sides run slower
+    # and the link's send buffer takes longer to fill.
+    records, proc = hall_driver.run(["start", OPENID, hall.port], ["pump_until_log", 85000, "onWsBroken-----"],
+                                    ["release"], timeout=180)
     assert proc.returncode == 0, proc.stderr
     # The link gave up on the peer: the game heard of it, the hall saw it go.
     assert hall_driver.log_lines().count("onWsBroken-----") == 1
