@@ -568,7 +568,17 @@ std::vector<HWND> MessageBoxes() { return ThreadWindows(L"#32770"); }
 class NestedLoopTest : public MainWindowTest {
  protected:
   void OpenForTheClient() {
-    Open(L"{\"source\":\"TC\",\"winid\":\"" + client_.DecimalHandle() + L"\"}");
+    GameLoaderOptions options = Options();
+    options.trayMenu = [this, menu = options.trayMenu](HWND window) {
+      const bool exit = menu(window);
+      ++loopsEnded_;
+      return exit;
+    };
+    options.moveLoop = [this, drag = options.moveLoop](HWND window, WPARAM command, LPARAM point) {
+      drag(window, command, point);
+      ++loopsEnded_;
+    };
+    Open(L"{\"source\":\"TC\",\"winid\":\"" + client_.DecimalHandle() + L"\"}", std::move(options));
     client_.Clear();
   }
   void NavigateError() {
@@ -608,20 +618,48 @@ class NestedLoopTest : public MainWindowTest {
   bool Gone() {
     return PumpUntil([this] { return !IsWindow(hwnd_); }, 10000);
   }
+  // Starts `loop` and runs `step` inside it; true once the step ran. A menu
+  // or a drag ends at once when another program's window takes the
+  // activation (the test programs share one display), maybe before the
+  // step's turn came: then the loop is started again.
+  bool RunInside(Loop loop, std::function<void()> step) {
+    bool ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+      const int ended = loopsEnded_;
+      ModalSteps::When([this, loop] { return Runs(loop); }, [&ran, step] {
+        ran = true;
+        step();
+      });
+      Start(loop);
+      PumpUntil([&] { return ran || loopsEnded_ != ended; }, 10000);
+      if (!ran) ModalSteps::CancelAll();
+    }
+    return ran;
+  }
+
+  int loopsEnded_ = 0;  // menus and drags that returned
 };
+
+// The message boxes this thread made, in the order it made them: which box is
+// on top can change while another program's window comes and goes.
+std::vector<HWND> gBoxesMade;
+LRESULT CALLBACK RecordBoxMade(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    wchar_t name[16] = {};
+    GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16);
+    if (lstrcmpW(name, L"#32770") == 0) gBoxesMade.push_back(reinterpret_cast<HWND>(wParam));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 TEST_F(NestedLoopTest, ClosedInsideEachLoopTheWindowSendsOneNoticeAndEndsTheOuterLoop) {
   for (const auto& c : kLoops) {
     OpenForTheClient();
-    bool ran = false;
-    ModalSteps::When([&] { return Runs(c.loop); }, [&] {
-      ran = true;
+    EXPECT_TRUE(RunInside(c.loop, [&] {
       PostMessageW(hwnd_, WM_WEB_CLOSE_WND, 0, 0);  // the page closes the window meanwhile
       ModalSteps::When([&] { return !IsWindow(hwnd_); }, [&] { EndByHand(c.loop); });
-    });
-    Start(c.loop);
+    })) << c.name;
     EXPECT_TRUE(Gone()) << c.name;
-    EXPECT_TRUE(ran) << c.name;
     EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA}) << c.name;
     // The window's end still reaches the outer loop: no nested loop took its quit.
     EXPECT_TRUE(TakeQuitSeen()) << c.name;
@@ -633,12 +671,15 @@ TEST_F(NestedLoopTest, TwoNavigationErrorsInARowSendOneCloseNotice) {
   // Every failing frame reports an error: the second box opens inside the
   // first one's loop. Dismissing the inner box closes the window inside the
   // outer box's loop; dismissing the outer box first ends both boxes.
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, RecordBoxMade, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
   for (const bool innerFirst : {true, false}) {
     OpenForTheClient();
-    ModalSteps::When([] { return MessageBoxes().size() == 2; }, [innerFirst] {
-      const std::vector<HWND> boxes = MessageBoxes();  // the inner box is on top
-      if (!innerFirst) PostMessageW(boxes[1], WM_COMMAND, IDOK, 0);
-      PostMessageW(boxes[0], WM_COMMAND, IDOK, 0);
+    gBoxesMade.clear();
+    ModalSteps::When([] { return MessageBoxes().size() == 2 && gBoxesMade.size() == 2; }, [innerFirst] {
+      const HWND outer = gBoxesMade[0], inner = gBoxesMade[1];
+      if (!innerFirst) PostMessageW(outer, WM_COMMAND, IDOK, 0);
+      PostMessageW(inner, WM_COMMAND, IDOK, 0);
     });
     NavigateError();
     NavigateError();
@@ -647,6 +688,7 @@ TEST_F(NestedLoopTest, TwoNavigationErrorsInARowSendOneCloseNotice) {
     EXPECT_TRUE(TakeQuitSeen()) << innerFirst;
     ModalSteps::CancelAll();
   }
+  UnhookWindowsHookEx(hook);
 }
 
 TEST_F(NestedLoopTest, AQuitInsideEachLoopLeavesAWindowThatClosesOnce) {
@@ -682,7 +724,7 @@ TEST_F(NestedLoopTest, AQuitInsideEachLoopLeavesAWindowThatClosesOnce) {
 TEST_F(NestedLoopTest, TheTrayMenuOffersExitWhichClosesTheWindow) {
   OpenForTheClient();
   std::vector<std::pair<UINT, std::wstring>> items;
-  ModalSteps::When([] { return !ThreadWindows(L"#32768").empty(); }, [&] {
+  EXPECT_TRUE(RunInside(Loop::kTrayMenu, [&] {
     const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(ThreadWindows(L"#32768").front(), MN_GETHMENU, 0, 0));
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
       wchar_t text[32] = {};
@@ -692,8 +734,7 @@ TEST_F(NestedLoopTest, TheTrayMenuOffersExitWhichClosesTheWindow) {
     // The player picks the item with the keyboard.
     PostMessageW(hwnd_, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(hwnd_, WM_KEYDOWN, VK_RETURN, 0);
-  });
-  PostMessageW(hwnd_, WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN);
+  }));
   EXPECT_TRUE(Gone());
   EXPECT_EQ(items, (std::vector<std::pair<UINT, std::wstring>>{{16, L"退出"}}));
   EXPECT_EQ(client_.Numbers(), std::vector<UINT>{WM_COPYDATA});
