@@ -619,7 +619,7 @@ class NestedLoopTest : public MainWindowTest {
     return PumpUntil([this] { return !IsWindow(hwnd_); }, 10000);
   }
   // Starts `loop` and runs `step` inside it; true once the step ran. A menu
-  // or a drag ends at once when another program's window takes the
+  // or a drag can end at once when another program's window takes the
   // activation (the test programs share one display), maybe before the
   // step's turn came: then the loop is started again.
   bool RunInside(Loop loop, std::function<void()> step) {
