@@ -55,17 +55,14 @@ def git(*args, env=None):
 
 def package(root, build, timeout=60):
     """Runs root's scripts/package.sh with its build folders under `build`.
-    It runs in a session of its own: where the kernel schedules by session
-    (autogroups, Debian's default), its compiles then share the processors
-    with the test entries that run meanwhile half and half, instead of
-    counting as a few of the run's many processes, which made this case the
-    run's last by far. Each of its two builds runs as many jobs as there are
-    cores, so that its half is used."""
+    Its two builds run side by side with half the cores each: with ninja's
+    default of more jobs than cores each, they starved the test entries that
+    run meanwhile, and at a lower priority they were starved themselves."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     env["QONET_BUILD_DIR"] = str(build)
-    env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(len(os.sched_getaffinity(0)))
+    env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(max(1, len(os.sched_getaffinity(0)) // 2))
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=timeout, start_new_session=True)
+                          text=True, timeout=timeout)
 
 
 def unpack_source_archive_of_the_tree(target):
