@@ -112,7 +112,12 @@ def test_the_kits_binaries_are_the_files_the_tests_run():
 
 def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     commit = unpack_source_archive_of_the_tree(tmp_path / "source")
-    proc = package(tmp_path / "source", tmp_path / "build", timeout=2400)
+    # Its build folder where the clone has its own (build/ in the tree): the
+    # same paths relative to the tree, so the compiler cache serves the objects
+    # of the tested build that come from the same bytes, and any file the
+    # archive holds otherwise is compiled afresh and shows in the zip.
+    build = tmp_path / "source" / "build"
+    proc = package(tmp_path / "source", build, timeout=2400)
     assert proc.returncode == 0, proc.stderr[-3000:]
     assert f"==> kit: from a source archive of commit {commit[:12]}" in proc.stderr
     archived = tmp_path / "source" / "dist" / f"QoNet-SDK-{VERSION}.zip"
@@ -125,9 +130,9 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
         year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
         assert {info.date_time for info in archive.infolist()} == {(year, month, day, hour, minute, second - second % 2)}
     # Only what ships was built: no test program, fuzz target or googletest.
-    built = [p.name for p in (tmp_path / "build").rglob("*") if p.is_file()]
+    built = [p.name for p in build.rglob("*") if p.is_file()]
     assert not [name for name in built if re.search(r"(_tests?|gtest|gmock|_fuzz)\w*\.(exe|a)$", name)]
-    assert not (tmp_path / "build" / "fuzz").exists()
+    assert not (build / "fuzz").exists()
 
 
 def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):

@@ -21,7 +21,7 @@ say() { step "set-up: $*"; }
 
 PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 xvfb xauth cmake ninja-build dpkg-dev googletest python3 openssl
+  wine64 xvfb xauth cmake ninja-build ccache dpkg-dev googletest python3 openssl
   python3-pytest python3-websockets libjsoncpp-dev zlib1g-dev
 )
 [ "$demo" = 1 ] || PACKAGES+=("${QONET_LLVM_PACKAGES[@]}")
