@@ -5,9 +5,11 @@ packaging that refuses uncommitted changes, an MSVC-style import library for
 every export, one version everywhere, and a configuration template that names
 every key the library reads with comments on lines of their own, which the
 README shows as it is."""
+import contextlib
 import hashlib
 import os
 import re
+import resource
 import struct
 import subprocess
 import sys
@@ -65,6 +67,21 @@ def package(root, build, timeout=60):
                           text=True, timeout=timeout)
 
 
+@contextlib.contextmanager
+def phase_cost(name):
+    """Adds a row to CI's cost table (scripts/cost.sh) when one is kept: wall
+    and processor seconds of the processes started meanwhile. It is part of
+    the tests' row, so its name says so and the table does not add it again."""
+    cost_file = os.environ.get("QONET_COST_FILE")
+    started, before = time.monotonic(), resource.getrusage(resource.RUSAGE_CHILDREN)
+    yield
+    if cost_file:
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
+        with open(cost_file, "a") as table:
+            table.write(f"{name}\t{time.monotonic() - started:.0f}\t{cpu:.0f}\n")
+
+
 def unpack_source_archive_of_the_tree(target):
     """Unpacks into target the `git archive` of a commit of the tree as it
     stands (HEAD with any uncommitted change, dated as HEAD), so the archive
@@ -117,7 +134,8 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     # of the tested build that come from the same bytes, and any file the
     # archive holds otherwise is compiled afresh and shows in the zip.
     build = tmp_path / "source" / "build"
-    proc = package(tmp_path / "source", build, timeout=2400)
+    with phase_cost("within tests: the kit's source-archive build"):
+        proc = package(tmp_path / "source", build, timeout=2400)
     assert proc.returncode == 0, proc.stderr[-3000:]
     assert f"==> kit: from a source archive of commit {commit[:12]}" in proc.stderr
     archived = tmp_path / "source" / "dist" / f"QoNet-SDK-{VERSION}.zip"

@@ -12,6 +12,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
 source "$ROOT/scripts/release.sh"
+source "$ROOT/scripts/cost.sh"
 BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 CACHE=${QONET_DEPS_CACHE:-$HOME/.cache/qonet-deps}
 tests=1 configure_only=0
@@ -37,14 +38,14 @@ fi
 setup_args=()
 # The demo's build (no tests): no 32-bit set-up and no LLVM.
 [ "$tests" = 0 ] && [ "$want32" = 0 ] && setup_args=(--demo)
-"$ROOT/scripts/setup-machine.sh" "${setup_args[@]}"
+cost_phase "set-up (packages)" "$ROOT/scripts/setup-machine.sh" "${setup_args[@]}"
 mkdir -p "$CACHE"
 deps_args=()
 [ "$tests" = 0 ] && deps_args=(--no-gtest)
 [ "$want32" = 0 ] && deps_args+=(x86_64-w64-mingw32)
 # One dependency build at a time, even when several clones build at once.
 flock -n "$CACHE/.lock" true || step "dependencies: waiting for another clone's dependency build"
-flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" "${deps_args[@]}"
+cost_phase "dependencies" flock "$CACHE/.lock" "$ROOT/scripts/deps.sh" "${deps_args[@]}"
 
 configure() { # dir toolchain extra...
   local dir=$1 triplet=$2; shift 2
@@ -55,7 +56,7 @@ configure() { # dir toolchain extra...
     local fresh=()
     [ -f "$dir/CMakeCache.txt" ] && fresh=(--fresh)
     with_ticker "configuring ${dir##*/}" cmake "${fresh[@]}" -S "$ROOT" -B "$dir" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$triplet.cmake" -DQONET_DEPS_CACHE="$CACHE" "$@" >/dev/null || return
     echo "$*" > "$dir/.qonet-options"
   fi
 }
@@ -79,7 +80,7 @@ configure_fuzz() {
   if [ ! -f "$BUILD/fuzz/build.ninja" ]; then
     step "configuring fuzz (native, clang-$QONET_LLVM)"
     with_ticker "configuring fuzz" cmake -S "$ROOT/fuzz" -B "$BUILD/fuzz" -G Ninja -DCMAKE_C_COMPILER="clang-$QONET_LLVM" \
-      -DCMAKE_CXX_COMPILER="clang++-$QONET_LLVM" >/dev/null
+      -DCMAKE_CXX_COMPILER="clang++-$QONET_LLVM" >/dev/null || return
   fi
 }
 
@@ -105,13 +106,13 @@ fi
 
 # The 32-bit build: the launcher as it ships, and its test programs, which the
 # 64-bit build's CTest runs under WoW64 beside the 64-bit stand-ins.
-configure_x86
-build "$BUILD/x86" "x86 (the 32-bit launcher and its tests)"
+build_x86() { configure_x86 && build "$BUILD/x86" "x86 (the 32-bit launcher and its tests)"; }
+cost_phase "build x86" build_x86
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
-  configure_fuzz
-  build "$BUILD/fuzz" "fuzz (the native fuzz targets)"
+  build_fuzz() { configure_fuzz && build "$BUILD/fuzz" "fuzz (the native fuzz targets)"; }
+  cost_phase "build fuzz" build_fuzz
 fi
 
-configure_x64
-build "$BUILD/x64" "x64 (the libraries, the 64-bit launcher, tests and fixtures)"
+build_x64() { configure_x64 && build "$BUILD/x64" "x64 (the libraries, the 64-bit launcher, tests and fixtures)"; }
+cost_phase "build x64" build_x64

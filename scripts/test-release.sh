@@ -9,8 +9,10 @@
 # machine of that release. The root shares this machine's kernel, so the
 # binfmt_misc entry for 32-bit programs (registered with F) serves it too;
 # one that the root's set-up registered (none was there) goes with the root.
-# Only the downloaded packages are kept between runs, outside the clone:
-#   QONET_RELEASE_CACHE   default ~/.cache/qonet-release (one folder per release)
+# Kept between runs, outside the clone, one folder per release (nothing of the
+# host's own caches is mixed in): the downloaded packages, the dependency cache
+# and the compiler cache, so a run with nothing new builds nothing again there.
+#   QONET_RELEASE_CACHE   default ~/.cache/qonet-release
 #   QONET_RELEASE_WORK    where the root is made (default /var/tmp/qonet-release; about 7 GB)
 # The root, its mounts and every process in it are gone when the script ends,
 # however it ends.
@@ -19,6 +21,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
 source "$ROOT/scripts/release.sh"
 source "$ROOT/scripts/apt-sources.sh"
+source "$ROOT/scripts/cost.sh"
 
 release=${1:-}
 [ -n "$release" ] || { echo "usage: $0 RELEASE [COMMAND...]   (a Debian code name, e.g. trixie)" >&2; exit 2; }
@@ -39,7 +42,7 @@ sources=$(derived_sources deb "$host=$release" "$host-updates=$release-updates" 
 [ -n "$sources" ] || { echo "test-release: no configured Debian entry for $host in the apt sources" >&2; exit 1; }
 archive=$(awk '/^URIs:/ {print $2; exit}' <<<"$sources")
 
-mkdir -p "$CACHE/debootstrap" "$CACHE/archives/partial" "$WORK"
+mkdir -p "$CACHE/debootstrap" "$CACHE/archives/partial" "$CACHE/deps" "$CACHE/ccache" "$WORK"
 root=$(mktemp -d "$WORK/$release.XXXXXX")
 chmod 755 "$root"   # the root's own /: its system users (apt's _apt) must reach their files
 
@@ -107,7 +110,8 @@ step "test-release: a fresh Debian $release root in $root (debootstrap from $arc
 # Each long step runs in the background, so a signal to this script cleans up
 # at once rather than after the step.
 # git: whoever runs the README's commands has cloned the project with it.
-debootstrap --variant=minbase --include=git --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
+cost_phase "debian $release: the root (debootstrap)" \
+  debootstrap --variant=minbase --include=git --cache-dir="$CACHE/debootstrap" "$release" "$root" "$archive" \
   > "$CACHE/debootstrap.log" 2>&1 &
 child=$!
 wait "$child" || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
@@ -119,22 +123,34 @@ printf '%s' "$sources" > "$root/etc/apt/sources.list.d/debian.sources"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 mount -t proc proc "$root/proc"
-mount --bind /sys "$root/sys"
+# With its submounts: the cost table's control groups are under /sys/fs/cgroup.
+mount --rbind /sys "$root/sys"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t binfmt_misc binfmt_misc "$root/proc/sys/fs/binfmt_misc"
 # The packages apt downloads inside the root are kept for the next run.
 mount --bind "$CACHE/archives" "$root/var/cache/apt/archives"
+# So are the dependencies and the objects its builds make (scripts/deps.sh, ccache).
+mkdir -p "$root/root/.cache/qonet-deps" "$root/root/.cache/ccache"
+mount --bind "$CACHE/deps" "$root/root/.cache/qonet-deps"
+mount --bind "$CACHE/ccache" "$root/root/.cache/ccache"
 
 git clone -q --no-checkout "$ROOT" "$root/qonet"
 git -C "$root/qonet" checkout -q --detach "$commit"
 
 step "test-release: ${command[*]} of $(git -C "$ROOT" log -1 --format='%h %s' | cut -c1-50) inside the $release root"
+# The run's cost rows are kept inside the root and added to ours, named for the release.
+inner_cost=${QONET_COST_FILE:+/qonet-cost.tsv}
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-  TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
+  TERM="${TERM:-dumb}" ${CI:+CI="$CI"} ${inner_cost:+QONET_COST_FILE="$inner_cost"} \
   chroot "$root" /bin/bash -c 'cd /qonet && exec "$@"' bash "${command[@]}" &
 child=$!
-wait "$child"
+status=0
+wait "$child" || status=$?
 child=
+if [ -n "$inner_cost" ] && [ -f "$root$inner_cost" ]; then
+  sed -E "s/^(within )?/\1debian $release: /" "$root$inner_cost" >> "$QONET_COST_FILE"
+fi
+[ "$status" = 0 ] || exit "$status"
 step "test-release: ${command[*]} passed on Debian $release in $((SECONDS - started)) s"

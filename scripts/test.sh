@@ -8,6 +8,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/progress.sh"
+source "$ROOT/scripts/cost.sh"
 BUILD=${QONET_BUILD_DIR:-$ROOT/build}
 
 if [ "$#" = 0 ]; then
@@ -31,6 +32,6 @@ step "tests: ${tests:-all} to run, $(nproc) at a time, under Wine in a fresh pre
 # One fresh Wine prefix per run, and an untouched copy of it for the scenarios
 # that need a Windows session of their own.
 rm -rf "$BUILD/wineprefix" "$BUILD/wineprefix-template"
-QONET_PREFIX_TEMPLATE="$BUILD/wineprefix-template" WINEPREFIX="$BUILD/wineprefix" "$ROOT/scripts/with-wine.sh" \
+QONET_PREFIX_TEMPLATE="$BUILD/wineprefix-template" WINEPREFIX="$BUILD/wineprefix" cost_phase tests "$ROOT/scripts/with-wine.sh" \
   bash -c 'source "$1/scripts/progress.sh"; shift; with_ticker tests "$@"' - "$ROOT" \
   ctest --test-dir "$BUILD/x64" --output-on-failure -j "$(nproc)" "$@"
