@@ -19,7 +19,7 @@ endif()
 # so that none of them starts late and holds up the run's end. A scenario file
 # is named by its stem (each of its entries, parts and 32-bit twins apart:
 # <stem>_x86); an entry not named here counts 0 and starts after these
-# (docs/testing.md, "Test time").
+# (docs/testing.md, "How to add a test"; the measured history in docs/test-time-history.md).
 set(QONET_TEST_COST
   test_init=90 test_exit=80 test_hostile_hall=75 test_launcher_exit=70
   test_load_cycles=55 test_launcher_window_x86=50 test_sdk_kit=45 mirn_tests_x86=50 test_launcher_exit_x86=45
