@@ -57,6 +57,10 @@ function(qonet_add_gtest name)
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS})
   endif()
+  # The programs' own code without optimisation: a test file compiles in about
+  # 60% of its processor time at -O3, and what ships is not touched (the code
+  # under test comes from the libraries, built as they ship).
+  target_compile_options(${name} PRIVATE -O0)
   if(QONET_X64)   # the 64-bit build registers the 32-bit build's tests too
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=zh_CN.UTF-8")
