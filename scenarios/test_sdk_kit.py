@@ -43,7 +43,6 @@ TESTED = {
 TESTED.update({path.replace("bin/", "symbols/") + ".debug": Path(f"{file}.debug") for path, file in TESTED.items()})
 TESTED["tools/qonet-desktop-client.exe"] = BUILD / "sdk/desktop_client/qonet-desktop-client.exe"
 TESTED["symbols/x64/qonet-desktop-client.exe.debug"] = BUILD / "sdk/desktop_client/qonet-desktop-client.exe.debug"
-: Path(f"{file}.debug") for path, file in TESTED.items()})
 
 
 def make_kit(out, env=None):
