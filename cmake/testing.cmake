@@ -22,7 +22,7 @@ endif()
 # (docs/testing.md, "How to add a test"; the measured history in docs/test-time-history.md).
 set(QONET_TEST_COST
   test_init=90 test_exit=80 test_hostile_hall=75 test_launcher_exit=70
-  test_load_cycles=55 test_launcher_window_x86=50 test_sdk_kit=45 mirn_tests_x86=50 test_launcher_exit_x86=45
+  test_load_cycles=55 test_launcher_window_x86=50 test_sdk_kit=45 test_kit_launch_chain=45 mirn_tests_x86=50 test_launcher_exit_x86=45
   mirn_tests=40 test_chat_filter_vip_card=40 test_qonet_check=35 test_studio_games=35 test_hall_link=33
   sdk_tests=30 test_launch_chain_x86=28 test_launch_chain=26 test_pay=26 test_login=25 test_platform_api=23
   mirn_window_tests_x86=20 test_role_report=20 test_launcher_window=15 mirn_window_tests=14

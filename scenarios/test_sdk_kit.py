@@ -32,7 +32,8 @@ KIT_FILES = {
     "lib/x64/libQoNet.lib", "lib/x64/libQoNet.dll.a", "symbols/x64/libQoNet.dll.debug",
     "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
     "CHANGELOG.md", "sandbox/qonet_sandbox.py", "samples/CMakeLists.txt", "samples/studio_game.c",
-    "samples/studio_game.cpp", "bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug", "SHA256SUMS",
+    "samples/studio_game.cpp", "bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug",
+    "tools/qonet-desktop-client.exe", "symbols/x64/qonet-desktop-client.exe.debug", "SHA256SUMS",
 }
 # The kit's binaries and their symbols, and the build files the tests run.
 TESTED = {
@@ -42,6 +43,8 @@ TESTED = {
     "bin/x64/qonet-check.exe": BUILD / "sdk/check_tool/qonet-check.exe",
 }
 TESTED.update({path.replace("bin/", "symbols/") + ".debug": Path(f"{file}.debug") for path, file in TESTED.items()})
+TESTED["tools/qonet-desktop-client.exe"] = BUILD / "sdk/desktop_client/qonet-desktop-client.exe"
+TESTED["symbols/x64/qonet-desktop-client.exe.debug"] = BUILD / "sdk/desktop_client/qonet-desktop-client.exe.debug"
 
 
 def make_kit(out, env=None):

@@ -39,6 +39,8 @@ FILES = [
     ("samples/studio_game.cpp", None, "sdk/samples/studio_game.cpp"),
     ("bin/x64/qonet-check.exe", "x64", "sdk/check_tool/qonet-check.exe"),
     ("symbols/x64/qonet-check.exe.debug", "x64", "sdk/check_tool/qonet-check.exe.debug"),
+    ("tools/qonet-desktop-client.exe", "x64", "sdk/desktop_client/qonet-desktop-client.exe"),
+    ("symbols/x64/qonet-desktop-client.exe.debug", "x64", "sdk/desktop_client/qonet-desktop-client.exe.debug"),
 ]
 ARCHIVE_STAMP = "scripts/archive_commit.txt"
 ZIP_EPOCH_MIN = 315532800  # 1980-01-01, the earliest time a zip entry holds

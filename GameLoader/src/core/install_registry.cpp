@@ -22,7 +22,7 @@ struct UninstallValue {
 };
 
 std::optional<UninstallValue> ReadUninstallValue(const std::wstring& gameCode, const wchar_t* valueName) {
-  const std::wstring keyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + gameCode;
+  const std::wstring keyPath = UninstallKeyPath(gameCode);
   HKEY rawKey = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &rawKey) != ERROR_SUCCESS) return std::nullopt;
   base::unique_hkey key(rawKey);
