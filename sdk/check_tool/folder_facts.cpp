@@ -19,18 +19,6 @@
 
 namespace {
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-void AddOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
-  if (path.empty()) return;
-  for (const std::wstring& known : paths) {
-    if (SamePath(known, path)) return;
-  }
-  paths.push_back(path);
-}
-
 bool IsFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -130,7 +118,7 @@ FolderFacts GatherFolderFacts(const std::wstring& givenFolder, const std::option
   facts.folder = base::WideToUtf8(folder);
 
   std::vector<std::wstring> places = InitConfigFiles(folders);
-  AddOnce(places, folder + kConfigFileName);
+  AddPathOnce(places, folder + kConfigFileName);
   for (const std::wstring& place : places) facts.configPlaces.push_back(base::WideToUtf8(place));
 
   std::wstring configFile;
@@ -166,7 +154,7 @@ FolderFacts GatherFolderFacts(const std::wstring& givenFolder, const std::option
 
   std::vector<std::wstring> popupFiles;
   for (const std::wstring& popupFolder : PopupLibraryFolders(folder, folder)) {
-    AddOnce(popupFiles, popupFolder + kPopupLibraryName);
+    AddPathOnce(popupFiles, popupFolder + kPopupLibraryName);
   }
   for (const std::wstring& file : popupFiles) {
     facts.popupPlaces.push_back(base::WideToUtf8(file));

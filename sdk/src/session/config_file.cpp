@@ -23,18 +23,6 @@ HMODULE OwnModule() {
   return module;
 }
 
-bool SameFile(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-void AddOnce(std::vector<std::wstring>& files, const std::wstring& file) {
-  if (file.empty()) return;
-  for (const std::wstring& known : files) {
-    if (SameFile(known, file)) return;
-  }
-  files.push_back(file);
-}
-
 bool Exists(const std::wstring& path) { return FileExistsW(LongPathForm(path)); }
 
 bool IsRegularFile(const std::wstring& path) {
@@ -55,6 +43,18 @@ int ProfileInt(const std::wstring& text) {
 }
 
 }  // namespace
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
+  if (path.empty()) return;
+  for (const std::wstring& known : paths) {
+    if (SamePath(known, path)) return;
+  }
+  paths.push_back(path);
+}
 
 std::wstring ModuleFileName(HMODULE module) {
   std::wstring path(MAX_PATH, L'\0');
@@ -123,9 +123,9 @@ std::wstring ConfigFileBesideProgram(const std::wstring& programFile) {
 
 std::vector<std::wstring> InitConfigFiles(const ConfigFolders& folders) {
   std::vector<std::wstring> files;
-  for (const std::wstring& file : SettingFiles(folders)) AddOnce(files, file);
-  AddOnce(files, ChannelWordFile(folders));
-  if (!folders.program.empty()) AddOnce(files, folders.program + kConfigFileName);
+  for (const std::wstring& file : SettingFiles(folders)) AddPathOnce(files, file);
+  AddPathOnce(files, ChannelWordFile(folders));
+  if (!folders.program.empty()) AddPathOnce(files, folders.program + kConfigFileName);
   return files;
 }
 
@@ -174,7 +174,7 @@ bool ReadDebugSwitch(HMODULE module) {
   if (program.empty()) return false;
   // The library usually sits beside the game: that file was just read (or
   // looked for), and this runs inside every load.
-  if (SameFile(program, library)) return false;
+  if (SamePath(program, library)) return false;
   return ReadDebugSetting(program) == 1;
 }
 

@@ -76,6 +76,11 @@ SettingValue ReadSettingIn(const ConfigFolders& folders, const wchar_t* key);
 // scope, config_reads.h) gives it; empty when the file or the key is missing.
 std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key);
 
+// Paths compared as Windows compares file names (without letter case); a
+// path added to a list only when the list does not hold it yet (nor "").
+bool SamePath(const std::wstring& a, const std::wstring& b);
+void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path);
+
 // The form of a full path that Windows opens at any length ("\\?\" in front
 // of a path of MAX_PATH characters or more); shorter paths as they are.
 std::wstring LongPathForm(const std::wstring& path);
