@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {"token_key", "api_url", "channel", "game_id", "k", "a", ""}) {
       const std::string* value = ini->Find(section, key);
       if (value == nullptr) continue;
-      if (value->size() > kPlainIniMaxValue) __builtin_trap();
+      size_t units = 0;  // UTF-16 units, as the bound counts them
+      for (char c : *value) units += ((c & 0xC0) != 0x80) + (static_cast<unsigned char>(c) >= 0xF0);
+      if (units > kPlainIniMaxValue) __builtin_trap();
       if (!value->empty() && (value->front() == ' ' || value->back() == ' ' || value->front() == '"')) __builtin_trap();
       if (text.find(*value) == std::string::npos) __builtin_trap();
     }

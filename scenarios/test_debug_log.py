@@ -5,7 +5,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import GameFolder
+from conftest import GameFolder, winpath
 
 DEBUG_ON = "[setting]\ndebug=1\n"
 STAMP = re.compile(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ")
@@ -78,6 +78,30 @@ def test_logging_off_creates_nothing(game):
     proc = log_something(game)
     assert not game.log_path.exists()
     assert "无法打开文件".encode("utf-8") not in proc.stderr
+
+
+def folder_for_program_path(tmp_path, length):
+    """A folder whose game_host.exe has a Windows path of exactly `length` characters."""
+    folder = tmp_path
+    missing = length - len(winpath(tmp_path) + "\\game_host.exe")
+    while missing > 0:
+        part = min(missing - 1, 200) if missing > 1 else None
+        assert part, "cannot make the length"  # a part of one character needs its backslash too
+        folder = folder / ("p" * part)
+        missing -= part + 1
+    assert len(winpath(folder) + "\\game_host.exe") == length
+    return folder
+
+
+@pytest.mark.parametrize("length", [259, 260, 400])
+def test_a_program_at_a_long_path_writes_its_log_beside_it(tmp_path, length):
+    """The folder's path, the configuration file's and the log's at any length:
+    the debug switch is read and the log written beside the game."""
+    game = GameFolder(folder_for_program_path(tmp_path, length))
+    game.enable_debug_log()
+    log_something(game)
+    assert game.log_path.read_bytes().startswith(b"\xef\xbb\xbf"), game.log_path
+    assert game.log_lines()[-1] == "QO_GET_CHANNEL: "
 
 
 def test_cjk_program_folder_logs_to_drive_d(tmp_path):

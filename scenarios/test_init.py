@@ -393,11 +393,22 @@ def test_null_launch_text_counts_as_empty(game, platform_server):
     assert "QO_INIT----strtemp----:" in game.log_lines()
 
 
-def test_tarno_values_reach_the_request_as_utf8(game, platform_server):
-    # Written in the players' ANSI code page (936), as the platform ships it.
+# The encodings a configuration file is saved in: the players' ANSI code page
+# (936), as the platform ships it; Notepad's "Unicode" (UTF-16 with its mark);
+# UTF-8 with and without its mark.
+CONFIG_ENCODINGS = {
+    "code page 936": lambda text: text.encode("gbk"),
+    "UTF-16": lambda text: b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le"),
+    "UTF-8 with its mark": lambda text: text.encode("utf-8-sig"),
+    "UTF-8": lambda text: text.encode("utf-8"),
+}
+
+
+@pytest.mark.parametrize("encoding", CONFIG_ENCODINGS)
+def test_tarno_values_reach_the_request_as_utf8(game, platform_server, encoding):
     text = ("[setting]\ndebug=1\n" + platform_server.config() + f"token_key={TOKEN_KEY}\n" +
             TARNO_SECTION.replace("game_name=mirn", "game_name=游戏名"))
-    (game.root / "QOSdk_config.ini").write_bytes(text.encode("gbk"))
+    (game.root / "QOSdk_config.ini").write_bytes(CONFIG_ENCODINGS[encoding](text))
     lines = run_init(game, TARNO_LAUNCH)
     assert brief(lines) == SUCCESS_TARNO
     assert init_request(platform_server)["game_name"] == "游戏名"

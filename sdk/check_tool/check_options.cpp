@@ -16,7 +16,7 @@ long ReadSeconds(const std::wstring& text) {
 }  // namespace
 
 const char kCheckUsage[] =
-    "Usage: qonet-check [FOLDER] [--timeout SECONDS]\n"
+    "Usage: qonet-check [FOLDER] [--timeout SECONDS] [--launch-text TEXT]\n"
     "\n"
     "Checks that a game folder is ready for libQoNet.dll: QOSdk_config.ini, the\n"
     "channel it selects and the keys that channel needs, TolvaPay.dll, and whether\n"
@@ -26,6 +26,8 @@ const char kCheckUsage[] =
     "                     default: the current directory\n"
     "  --timeout SECONDS  wait at most this long for the platform (1 to 600);\n"
     "                     default: as the library, 10 s to connect, 30 s in all\n"
+    "  --launch-text TEXT the text the game passes to QO_INIT: shows the channel it\n"
+    "                     selects and the request fields it yields\n"
     "\n"
     "Exit code: 0 when the folder is ready, 1 when it is not, 2 on a wrong command line.\n";
 
@@ -46,6 +48,13 @@ CheckOptions ParseCheckOptions(const std::vector<std::wstring>& args) {
         options.error = "--timeout takes a whole number of seconds from 1 to 600";
         return options;
       }
+    } else if (arg == L"--launch-text") {
+      if (i + 1 >= args.size()) {
+        options.error = "--launch-text needs the text (quoted)";
+        return options;
+      }
+      options.hasLaunchText = true;
+      options.launchText = args[++i];
     } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
       options.error = "unknown option (see --help)";
       return options;

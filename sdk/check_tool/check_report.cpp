@@ -1,5 +1,7 @@
 #include "check_report.h"
 
+#include <algorithm>
+
 #include "config_checks.h"
 #include "platform_api/platform_answer.h"
 #include "platform_api/api_client.h"
@@ -8,9 +10,15 @@ namespace {
 
 constexpr size_t kShownAnswerBytes = 120;
 
+// The platform's codes for a request it refuses whatever the player (the form,
+// a missing field, another game): QO_INIT gets the same. Other codes answer
+// the question itself (is_login: "no player logged in").
+bool IsRefusal(long long code) { return code >= 4001 && code <= 4004; }
+
 ReportLine Ok(std::string text) { return {Mark::kOk, std::move(text)}; }
 ReportLine Problem(std::string text) { return {Mark::kProblem, std::move(text)}; }
 ReportLine Note(std::string text) { return {Mark::kNote, std::move(text)}; }
+ReportLine Warning(std::string text) { return {Mark::kWarning, std::move(text)}; }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -52,6 +60,13 @@ ReportLine ValueLine(const KeyValue& value) {
   return Ok(KeyName(value) + " = " + *value.value);
 }
 
+// The note CheckValue adds to a usable value, when it has one.
+std::optional<ReportLine> ValueNote(const KeyValue& value) {
+  const ValueCheck check = CheckValue(value.section, value.key, value.value);
+  if (check.verdict != ValueVerdict::kOk || check.note.empty()) return std::nullopt;
+  return Note(check.note);
+}
+
 const KeyValue* FindValue(const FolderFacts& facts, const char* section, const char* key) {
   for (const KeyValue& value : facts.values) {
     if (value.section == section && value.key == key) return &value;
@@ -61,7 +76,10 @@ const KeyValue* FindValue(const FolderFacts& facts, const char* section, const c
 
 ReportSection ConfigSection(const FolderFacts& facts) {
   ReportSection section{"Configuration file", {}};
-  if (!facts.configFile.empty()) {
+  if (!facts.configProblem.empty()) {
+    section.lines.push_back(Problem("QOSdk_config.ini cannot be used: " + facts.configFile + ": " +
+                                    facts.configProblem + " (QO_INIT answers the configuration error)"));
+  } else if (!facts.configFile.empty()) {
     section.lines.push_back(Ok("QOSdk_config.ini found: " + facts.configFile));
   } else {
     std::string places;
@@ -76,6 +94,25 @@ ReportSection ConfigSection(const FolderFacts& facts) {
 
 ReportSection ChannelSection(const FolderFacts& facts) {
   ReportSection section{"Channel", {}};
+  if (facts.launch && facts.engineFile.empty()) {
+    const LaunchFact& launch = *facts.launch;
+    if (launch.channel != 0) {
+      section.lines.push_back(Ok(ChannelDisplayName(launch.channel) + ", selected by the word " +
+                                 Quoted(launch.keyword) + " in the launch text"));
+    } else if (facts.channel.channel != 0) {
+      section.lines.push_back(Ok(ChannelDisplayName(facts.channel.channel) + ": the launch text names no channel, "
+                                 "the word " + Quoted(facts.channel.keyword) + " in QOSdk_config.ini selects it"));
+    } else {
+      section.lines.push_back(Note("neither the launch text nor QOSdk_config.ini names a channel"));
+    }
+    if (launch.fieldsKnown) {
+      section.lines.push_back(Note("request fields from the launch text (secrets masked): " +
+                                   (launch.fields.empty() ? std::string("none") : launch.fields)));
+    } else if (facts.sessionChannel != 0) {
+      section.lines.push_back(Note("request fields: this channel's client supplies them while the game runs"));
+    }
+    return section;
+  }
   if (!facts.engineFile.empty()) {
     section.lines.push_back(Ok(ChannelDisplayName(Game360PLUChannelID) + ": " + facts.engineFile +
                                " is beside the game, which selects it before anything else"));
@@ -94,11 +131,43 @@ ReportSection ChannelSection(const FolderFacts& facts) {
 
 ReportSection KeysSection(const FolderFacts& facts) {
   ReportSection section{"Keys", {}};
-  if (facts.configFile.empty()) {
-    section.lines.push_back(Note("not checked: there is no QOSdk_config.ini"));
+  if (facts.configFile.empty() || !facts.configProblem.empty()) {
+    section.lines.push_back(Note(facts.configFile.empty() ? "not checked: there is no QOSdk_config.ini"
+                                                          : "not checked: QOSdk_config.ini cannot be read"));
     return section;
   }
-  for (const KeyValue& value : facts.values) section.lines.push_back(ValueLine(value));
+  std::vector<std::string> files;
+  for (const KeyValue& value : facts.values) {
+    section.lines.push_back(ValueLine(value));
+    if (const auto note = ValueNote(value)) section.lines.push_back(*note);
+    if (!value.file.empty() && std::find(files.begin(), files.end(), value.file) == files.end()) {
+      files.push_back(value.file);
+    }
+  }
+  for (const std::string& file : files) {
+    std::string keys;
+    for (const KeyValue& value : facts.values) {
+      if (value.file == file) keys += (keys.empty() ? "" : ", ") + KeyName(value);
+    }
+    section.lines.push_back(Note("read from " + file + ": " + keys));
+  }
+  return section;
+}
+
+ReportSection LauncherSection(const FolderFacts& facts) {
+  ReportSection section{"Launcher at QO_EXIT", {}};
+  const LauncherFact& launcher = facts.launcher;
+  if (!launcher.applies) {
+    section.lines.push_back(Note("this channel starts no launcher at QO_EXIT"));
+  } else if (!launcher.plainName) {
+    section.lines.push_back(Warning("[tarno_pc] game_name " + Quoted(launcher.gameName) +
+                                    " is not a plain file name: QO_EXIT starts no launcher"));
+  } else if (!launcher.exists) {
+    section.lines.push_back(Warning(launcher.path + " is missing: the session starts, but QO_EXIT starts no "
+                                    "launcher and the platform's client never hears that the game ended"));
+  } else {
+    section.lines.push_back(Ok("QO_EXIT starts " + launcher.path));
+  }
   return section;
 }
 
@@ -155,6 +224,11 @@ ReportLine TransportLine(const ProbeOutcome& probe) {
     case TransportCause::kOther:
       return Problem("the request to " + where + " failed" + detail);
   }
+  if (exchange.status >= 300 && exchange.status <= 399) {
+    return Problem("redirect: " + where + " answered HTTP " + std::to_string(exchange.status) +
+                   ", and the library does not follow redirects: api_url must name the platform's own address "
+                   "(often https:// where http:// is redirected)");
+  }
   if (exchange.status < 200 || exchange.status > 299) {
     std::string text = "HTTP status ";
     text += std::to_string(exchange.status);
@@ -166,13 +240,16 @@ ReportLine TransportLine(const ProbeOutcome& probe) {
     return Problem("the platform's answer at " + where + " is not its JSON with an integer code: " +
                    Quoted(Shown(exchange.body)));
   }
-  std::string text = "the platform answers: " + where + " gave HTTP " + std::to_string(exchange.status) + ", code " +
-                     std::to_string(answer.code);
+  std::string code = "code " + std::to_string(answer.code);
   if (!answer.msg.empty()) {
-    text += ' ';
-    text += Quoted(Shown(answer.msg));
+    code += ' ';
+    code += Quoted(Shown(answer.msg));
   }
-  return Ok(text);
+  if (IsRefusal(answer.code)) {
+    return Problem("the platform refuses the request: " + where + " gave HTTP " + std::to_string(exchange.status) +
+                   ", " + code + " (the platform's own code and text; it refuses QO_INIT the same way)");
+  }
+  return Ok("the platform answers: " + where + " gave HTTP " + std::to_string(exchange.status) + ", " + code);
 }
 
 ReportSection PlatformSection(const FolderFacts& facts, const std::optional<ProbeOutcome>& probe) {
@@ -184,7 +261,7 @@ ReportSection PlatformSection(const FolderFacts& facts, const std::optional<Prob
   section.lines.push_back(TransportLine(*probe));
   if (section.lines.back().mark == Mark::kOk) {
     section.lines.push_back(Note(std::string("asked ") + kProbeEndpoint.ct + "/" + kProbeEndpoint.ac +
-                                 ", which changes nothing; a code other than 0 is the platform's own answer"));
+                                 ", which changes nothing; a code other than 0 is the platform's own answer to it"));
   }
   return section;
 }
@@ -216,6 +293,7 @@ CheckReport ReportFor(const FolderFacts& facts, const std::optional<ProbeOutcome
   report.sections.push_back(ChannelSection(facts));
   report.sections.push_back(KeysSection(facts));
   report.sections.push_back(PopupSection(facts));
+  report.sections.push_back(LauncherSection(facts));
   report.sections.push_back(PlatformSection(facts, probe));
   return report;
 }
@@ -225,7 +303,10 @@ std::string ReportText(const CheckReport& report) {
   for (const ReportSection& section : report.sections) {
     text += section.title + "\n";
     for (const ReportLine& line : section.lines) {
-      const char* mark = line.mark == Mark::kOk ? "  ok       " : line.mark == Mark::kProblem ? "  PROBLEM  " : "  note     ";
+      const char* mark = line.mark == Mark::kOk        ? "  ok       "
+                         : line.mark == Mark::kProblem ? "  PROBLEM  "
+                         : line.mark == Mark::kWarning ? "  WARNING  "
+                                                       : "  note     ";
       text += mark + line.text + "\n";
     }
   }

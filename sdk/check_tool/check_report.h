@@ -9,7 +9,9 @@
 #include "folder_facts.h"
 #include "platform_probe.h"
 
-enum class Mark { kOk, kProblem, kNote };
+// A warning is something the session starts without but a later export
+// misses; only problems make a folder NOT READY.
+enum class Mark { kOk, kProblem, kWarning, kNote };
 
 struct ReportLine {
   Mark mark;

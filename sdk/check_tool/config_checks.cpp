@@ -3,6 +3,7 @@
 #include "channels/channel_section.h"
 #include "channels/channel_table.h"
 #include "platform_api/token_format.h"
+#include "session/config_values.h"
 
 namespace {
 
@@ -100,7 +101,12 @@ ValueCheck CheckApiUrl(const std::string& value) {
   if (!rest.empty() && rest.back() == '/') {
     std::string_view bare = rest;
     while (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
-    if (IsHostAndPort(bare)) return Invalid("has a trailing slash: write scheme and host only, e.g. https://host:port");
+    if (IsHostAndPort(bare)) {
+      ValueCheck check;
+      check.note = "[setting] api_url ends in a slash, which the library drops: it uses " +
+                   WithoutTrailingSlashes(value);
+      return check;
+    }
   }
   if (!IsHostAndPort(rest)) return Invalid("is not of the form http(s)://host[:port] (no path, query, user or blank)");
   return {};

@@ -20,7 +20,8 @@ enum class ValueVerdict {
 
 struct ValueCheck {
   ValueVerdict verdict = ValueVerdict::kOk;
-  std::string why;  // kPlaceholder: the placeholder; kInvalid: what is wrong (English)
+  std::string why;   // kPlaceholder: the placeholder; kInvalid: what is wrong (English)
+  std::string note;  // kOk: what the library makes of the value, when it changes it (English)
 };
 
 struct NeededKey {

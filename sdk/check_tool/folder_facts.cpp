@@ -6,105 +6,155 @@
 
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
+#include "channels/channel_section.h"
+#include "channels/tarno_exit.h"
 #include "config_checks.h"
 #include "platform_api/http_transport.h"
 #include "popup_library/popup_library.h"
 #include "session/config_file.h"
 #include "session/config_reads.h"
+#include "session/log_mask.h"
 #include "session/system_helpers.h"
+#include "text/launch_text.h"
 
 namespace {
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-void AddOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
-  if (path.empty()) return;
-  for (const std::wstring& known : paths) {
-    if (SamePath(known, path)) return;
-  }
-  paths.push_back(path);
-}
-
 bool IsFile(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// Windows' reader gives "" for a missing key and for an empty one alike: the
-// section's key names tell the two apart.
-bool HasKey(const std::wstring& file, const std::wstring& section, const std::wstring& key) {
-  std::vector<wchar_t> names(32 * 1024);
-  const DWORD length = GetPrivateProfileStringW(section.c_str(), nullptr, L"", names.data(),
-                                                static_cast<DWORD>(names.size()), file.c_str());
-  for (DWORD start = 0; start < length;) {
-    const std::wstring name(names.data() + start);
-    if (SamePath(name, key)) return true;
-    start += static_cast<DWORD>(name.size()) + 1;
-  }
-  return false;
 }
 
 // A value as the library reads it: [setting] through the settings lookup, a
 // channel section from the file beside the game with the section reader's
 // buffer.
-std::optional<std::string> ReadValue(const std::wstring& folder, const std::wstring& file, const NeededKey& needed) {
+KeyValue ReadValue(const ConfigFolders& folders, const std::wstring& sectionFile, const NeededKey& needed) {
+  KeyValue read{needed.section, needed.key, std::nullopt, {}};
   const std::wstring section = base::CodePageToWide(CP_ACP, needed.section);
   const std::wstring key = base::CodePageToWide(CP_ACP, needed.key);
   if (std::string(needed.section) == "setting") {
-    bool present = false;
-    for (const std::wstring& settings : SettingFiles(folder, folder)) present = present || HasKey(settings, section, key);
-    if (!present) return std::nullopt;
-    return ReadSettingIn(folder, folder, key.c_str());
+    std::wstring holder;
+    for (const std::wstring& file : SettingFiles(folders)) {
+      if (holder.empty() && ConfigHasKey(file, section.c_str(), key.c_str())) holder = file;
+    }
+    if (holder.empty()) return read;
+    const SettingValue value = ReadSettingIn(folders, key.c_str());
+    read.value = value.value;
+    read.file = base::WideToUtf8(value.file.empty() ? holder : value.file);
+    return read;
   }
-  if (!HasKey(file, section, key)) return std::nullopt;
+  if (!ConfigHasKey(sectionFile, section.c_str(), key.c_str())) return read;
   wchar_t buffer[kIniValueBuffer] = {};
-  const DWORD length = ReadConfigValue(file, section.c_str(), key.c_str(), buffer, kIniValueBuffer);
-  return base::WideToUtf8(std::wstring(buffer, length));
+  const DWORD length = ReadConfigValue(sectionFile, section.c_str(), key.c_str(), buffer, kIniValueBuffer);
+  read.value = base::WideToUtf8(std::wstring(buffer, length));
+  read.file = base::WideToUtf8(sectionFile);
+  return read;
+}
+
+// The request fields a launch text gives the channel, as the initialisation
+// makes them, where they come from the text (and the channel's section) alone.
+LaunchFact ReadLaunchText(const std::string& text) {
+  LaunchFact launch;
+  launch.text = text;
+  launch.channel = ChannelFromLaunchText(text);
+  const SelectingWords& words = ChannelRowFor(launch.channel).words;
+  if (launch.channel != 0 && words.launch != nullptr) {
+    launch.keyword = words.launch;
+    if (words.launchAlsoNeeded != nullptr) launch.keyword += std::string("\" and \"") + words.launchAlsoNeeded;
+  }
+  return launch;
+}
+
+void AddLaunchFields(LaunchFact& launch, ChannelID channel, const std::vector<KeyValue>& values) {
+  const ChannelRow& row = ChannelRowFor(channel);
+  std::string fields;
+  if (row.launchTextIsData) {
+    fields = row.launchServerIdKey != nullptr ? ChangeServerIdKey(launch.text, row.launchServerIdKey) : launch.text;
+  } else if (channel == TarnoPcChannelID) {
+    fields = ParseDashArgs(launch.text);
+    ChannelConfigValues section;
+    std::string* targets[] = {&section.channel, &section.gameId, &section.gameName, &section.pfGameId,
+                              &section.packageId};
+    for (const KeyValue& value : values) {
+      for (int i = 0; i < 5; ++i) {
+        if (value.section != "setting" && value.key == kChannelSectionKeys[i] && value.value) *targets[i] = *value.value;
+      }
+    }
+    if (section.Complete()) fields += "&" + ChannelSectionPairs(section);
+  } else {
+    return;  // the channel's client library or its own steps supply them
+  }
+  launch.fieldsKnown = true;
+  launch.fields = MaskSecrets(fields);
+}
+
+LauncherFact FindLauncher(ChannelID channel, const ConfigFolders& folders) {
+  LauncherFact launcher;
+  launcher.applies = channel == TarnoPcChannelID || channel == SteamChannelID;
+  if (!launcher.applies) return launcher;
+  const std::wstring file = ExitGameNameFile(folders);
+  wchar_t value[kIniValueBuffer] = {};
+  const DWORD length = ReadConfigValue(file, L"tarno_pc", L"game_name", value, kIniValueBuffer);
+  const std::wstring gameName(value, length);
+  launcher.gameName = base::WideToUtf8(gameName);
+  launcher.plainName = IsPlainGameName(gameName);
+  if (!launcher.plainName) return launcher;
+  const std::wstring path = folders.program + gameName + kLauncherSuffix;
+  launcher.path = base::WideToUtf8(path);
+  launcher.exists = IsFile(path);
+  return launcher;
 }
 
 }  // namespace
 
-FolderFacts GatherFolderFacts(const std::wstring& givenFolder) {
+FolderFacts GatherFolderFacts(const std::wstring& givenFolder, const std::optional<std::string>& launchText) {
   std::wstring folder = givenFolder;
   if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
   const std::string folderA = base::WideToCodePage(CP_ACP, folder.c_str());
   const ConfigReadScope reads;  // as QO_INIT: each file read once
+  // The library's folder, the game's and the current directory are all this one.
+  const ConfigFolders folders{folder, folder, folder};
 
   FolderFacts facts;
   facts.folder = base::WideToUtf8(folder);
 
-  // The library's folder, the game's and the current directory are all this one.
-  std::vector<std::wstring> places;
-  for (const std::wstring& file : SettingFiles(folder, folder)) AddOnce(places, file);
-  AddOnce(places, folder + kConfigFileName);
+  std::vector<std::wstring> places = InitConfigFiles(folders);
+  AddPathOnce(places, folder + kConfigFileName);
   for (const std::wstring& place : places) facts.configPlaces.push_back(base::WideToUtf8(place));
 
-  const std::wstring detectionFile = DetectionConfigFile(folder, folderA);
-  std::wstring configFile = detectionFile;
+  std::wstring configFile;
   for (const std::wstring& place : places) {
-    if (configFile.empty() && FileExistsW(place)) configFile = place;
+    const ConfigFileState state = ConfigFileStateOf(place);
+    if (state.status == ConfigFileStatus::kMissing) continue;
+    if (configFile.empty()) configFile = place;
+    if (state.status != ConfigFileStatus::kReadable) {
+      configFile = place;
+      facts.configProblem = ConfigFileProblem(state);
+      break;
+    }
   }
   facts.configFile = base::WideToUtf8(configFile);
 
+  const std::wstring wordFile = ChannelWordFile(folders);
   if (const char* engine = GameEngineFileBeside(folderA)) facts.engineFile = engine;
+  if (launchText) facts.launch = ReadLaunchText(*launchText);
   ChannelID channel = Game360PLUChannelID;
   if (facts.engineFile.empty()) {
-    if (!detectionFile.empty()) facts.channel = MatchConfigText(ReadConfigText(detectionFile));
-    channel = facts.channel.channel;
+    if (!wordFile.empty()) facts.channel = MatchConfigText(ReadConfigText(wordFile));
+    channel = facts.launch && facts.launch->channel != 0 ? facts.launch->channel : facts.channel.channel;
   }
+  facts.sessionChannel = channel;
 
-  if (!configFile.empty()) {
-    for (const NeededKey& needed : NeededKeys(channel)) {
-      facts.values.push_back({needed.section, needed.key, ReadValue(folder, configFile, needed)});
-    }
-    facts.caFile = CaFileFrom(ReadSettingIn(folder, folder, L"ca_file"), folder);
+  if (!configFile.empty() && facts.configProblem.empty()) {
+    const std::wstring sectionFile = folders.program + kConfigFileName;
+    for (const NeededKey& needed : NeededKeys(channel)) facts.values.push_back(ReadValue(folders, sectionFile, needed));
+    facts.caFile = CaFileFrom(ReadSettingIn(folders, L"ca_file").value, folder);
+    facts.launcher = FindLauncher(channel, folders);
   }
+  if (facts.launch) AddLaunchFields(*facts.launch, channel, facts.values);
 
   std::vector<std::wstring> popupFiles;
   for (const std::wstring& popupFolder : PopupLibraryFolders(folder, folder)) {
-    AddOnce(popupFiles, popupFolder + kPopupLibraryName);
+    AddPathOnce(popupFiles, popupFolder + kPopupLibraryName);
   }
   for (const std::wstring& file : popupFiles) {
     facts.popupPlaces.push_back(base::WideToUtf8(file));

@@ -30,7 +30,7 @@ HttpSettings TransportSettings(const FolderFacts& facts, const CheckOptions& opt
 }
 
 bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -40,7 +40,9 @@ int Run(const CheckOptions& options) {
     WriteOut("qonet-check: there is no folder " + base::WideToUtf8(folder) + "\n");
     return 2;
   }
-  const FolderFacts facts = GatherFolderFacts(folder);
+  std::optional<std::string> launchText;
+  if (options.hasLaunchText) launchText = base::WideToUtf8(options.launchText);
+  const FolderFacts facts = GatherFolderFacts(folder, launchText);
   WriteOut("qonet-check " QONET_VERSION ": is this game folder ready for libQoNet.dll?\nFolder: " + facts.folder +
            "\n\n");
   std::optional<ProbeOutcome> probe;

@@ -17,6 +17,8 @@
 #include "session/plain_ini.h"
 #include "session/session.h"
 #include "session/system_helpers.h"
+#include "base/text_convert.h"
+#include "base/unique_any.h"
 #include "test_support.h"
 
 namespace {
@@ -32,11 +34,12 @@ const Query kQueries[] = {
     {"tarno_pc", "missing"},  {"nosection", "channel"},  {"", "channel"},
 };
 
-std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
+std::string Utf16File(const std::wstring& text, bool bigEndian = false) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
+    const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
   }
   return bytes;
 }
@@ -65,9 +68,17 @@ const struct FileCase {
     {"text after the bracket", "[tarno_pc] x\nchannel=a\n", false},
     {"a line without an equals sign", "[tarno_pc]\nchannel\ngame_id=1\n", false},
     {"a lone CR", "[tarno_pc]\rchannel=a\r", false},
-    {"code page bytes", "[tarno_pc]\r\ngame_name=\xD3\xCE\xCF\xB7\r\nchannel=tarno\r\n", false},
-    {"a UTF-8 byte order mark", "\xEF\xBB\xBF[tarno_pc]\r\nchannel=tarno\r\n", false},
-    {"UTF-16 with a byte order mark", Utf16File(L"[tarno_pc]\r\nchannel=x\r\n[setting]\r\ntoken_key=k\r\n"), false},
+    // Every encoding Windows reads is read here too, values outside ASCII and
+    // comments in Chinese included.
+    {"code page bytes", "[tarno_pc]\r\ngame_name=\xD3\xCE\xCF\xB7\r\nchannel=tarno\r\n", true},
+    {"a UTF-8 byte order mark", "\xEF\xBB\xBF[tarno_pc]\r\nchannel=tarno\r\n", true},
+    {"UTF-8 with its mark, Chinese", "\xEF\xBB\xBF; \xE6\xB8\xB8\xE6\x88\x8F\r\n[tarno_pc]\r\n"
+                                     "game_name=\xE6\xB8\xB8\xE6\x88\x8F \xF0\x9F\x8E\xAE\r\n", true},
+    {"UTF-16 with a byte order mark", Utf16File(L"[tarno_pc]\r\nchannel=x\r\n[setting]\r\ntoken_key=k\r\n"), true},
+    {"UTF-16, Chinese", Utf16File(L"; \u6E38\u620F\r\n[tarno_pc]\r\ngame_name=\u6E38\u620F\r\nchannel=tarno\r\n"), true},
+    {"UTF-16 big-endian", Utf16File(L"[tarno_pc]\r\nchannel=x\r\n", true), true},
+    {"an ideographic blank at a value's end", "\xEF\xBB\xBF[tarno_pc]\r\nchannel=x\xE3\x80\x80\r\n", false},
+    {"a section name outside ASCII", "\xEF\xBB\xBF[\xE6\xB8\xB8]\r\nchannel=x\r\n", false},
     {"a NUL byte", std::string("[tarno_pc]\nchannel=a\0b\n", 23), false},
     {"empty", "", true},
     // Plain, but past what the library reads itself: Windows' reader reads on.
@@ -80,7 +91,9 @@ std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::c
 }  // namespace
 
 TEST(PlainIni, TellsPlainTextsFromOthers) {
-  for (const auto& file : kFiles) EXPECT_EQ(PlainIni::Parse(file.bytes).has_value(), file.plain) << file.name;
+  for (const auto& file : kFiles) {
+    EXPECT_EQ(PlainIni::Parse(ConfigFileText(file.bytes)).has_value(), file.plain) << file.name;
+  }
   std::string many = "[s]\n";
   for (size_t i = 0; i < kPlainIniMaxLines; ++i) many.append("k").append(std::to_string(i)).append("=v\n");
   EXPECT_FALSE(PlainIni::Parse(many).has_value());  // past the line bound
@@ -121,6 +134,80 @@ TEST(ConfigReads, AnswerAsWindowsOwnReaderDoes) {
   }
 }
 
+// A text without a byte-order mark that is UTF-8 is read as UTF-8 (Windows'
+// reader would take it in the ANSI code page); one that is not UTF-8 in the
+// code page, as Windows does.
+TEST(ConfigReads, UnmarkedTextIsUtf8WhenItIsUtf8) {
+  TempFolder dir;
+  const std::wstring path = dir.File(L"QOSdk_config.ini");
+  const struct {
+    std::string bytes;
+    std::wstring value;
+  } cases[] = {
+      {"[tarno_pc]\r\ngame_name=\xE6\xB8\xB8\xE6\x88\x8F\r\n", L"\u6E38\u620F"},
+      {"[tarno_pc]\r\ngame_name=caf\xE9\r\n", base::CodePageToWide(CP_ACP, "caf\xE9")},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(path, c.bytes);
+    wchar_t buffer[kIniValueBuffer] = {};
+    const DWORD length = ReadConfigValue(path, L"tarno_pc", L"game_name", buffer, kIniValueBuffer);
+    EXPECT_EQ(std::wstring(buffer, length), c.value);
+  }
+}
+
+// The channel word search sees the text whatever the file's encoding.
+TEST(ConfigReads, TheWordSearchReadsEveryEncoding) {
+  TempFolder dir;
+  const std::wstring path = dir.File(L"QOSdk_config.ini");
+  const std::wstring text = L"[tarno_pc]\r\ngame_name=\u6E38\u620F\r\n";
+  const std::string utf8 = "[tarno_pc]\r\ngame_name=\xE6\xB8\xB8\xE6\x88\x8F\r\n";
+  for (const std::string& bytes : {Utf16File(text), Utf16File(text, true), "\xEF\xBB\xBF" + utf8, utf8}) {
+    WriteFileBytes(path, bytes);
+    EXPECT_EQ(ReadConfigText(path), utf8);
+    EXPECT_EQ(ChannelFromConfigText(ReadConfigText(path)), TarnoPcChannelID);
+  }
+}
+
+// A file that is there but cannot be read says why; its values are empty.
+TEST(ConfigReads, AFileThatCannotBeReadSaysWhy) {
+  TempFolder dir;
+  const std::wstring folder = dir.File(L"QOSdk_config.ini");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring locked = dir.File(L"locked.ini");
+  WriteFileBytes(locked, "[setting]\r\ntoken_key=Tk-0123456x\r\n");
+  const base::unique_hfile holder(
+      CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder);
+  // Plain text at a long path is read by the library itself; any other text
+  // there would need Windows' reader, which takes no path that long.
+  std::wstring deep = dir.path();
+  while (deep.size() < MAX_PATH) {
+    deep += std::wstring(60, L'd') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(LongPathForm(deep).c_str(), nullptr));
+  }
+  WriteFileBytes(LongPathForm(deep + L"plain.ini"), "[setting]\r\ntoken_key=Tk-0123456x\r\n");
+  WriteFileBytes(LongPathForm(deep + L"quoted.ini"), "[setting]\r\ntoken_key=\"Tk-0123456x\"\r\n");
+
+  const struct {
+    std::wstring path;
+    ConfigFileStatus status;
+    const char* problem;
+  } cases[] = {
+      {dir.File(L"none.ini"), ConfigFileStatus::kMissing, "not there"},
+      {folder, ConfigFileStatus::kFolder, "a folder stands where the file should be"},
+      {locked, ConfigFileStatus::kUnreadable, "cannot be read (error 32"},
+      {deep + L"plain.ini", ConfigFileStatus::kReadable, ""},
+      {deep + L"quoted.ini", ConfigFileStatus::kPathTooLong, "the path is too long"},
+  };
+  for (const auto& c : cases) {
+    const ConfigFileState state = ConfigFileStateOf(c.path);
+    EXPECT_EQ(state.status, c.status) << base::WideToUtf8(c.path);
+    EXPECT_EQ(ConfigFileProblem(state).rfind(c.problem, 0), 0u) << ConfigFileProblem(state);
+    EXPECT_EQ(ReadSettingFrom(c.path, L"token_key"), c.status == ConfigFileStatus::kReadable ? L"Tk-0123456x" : L"")
+        << base::WideToUtf8(c.path);
+  }
+}
+
 TEST(ConfigReads, MissingFileGivesEmptyValuesAndText) {
   TempFolder dir;
   const ConfigReadScope scope;
@@ -148,10 +235,21 @@ TEST(ConfigReads, TextEndsAtTheFirstCtrlZAndIsReadOncePerScope) {
 // The whole initialisation on the platform PC channel, found through the
 // configuration file beside the program (also the current folder here), with
 // its section and the token key from the same file: one read.
-TEST(ConfigReads, QoInitReadsTheConfigurationFileOnce) {
+class QoInitConfigEncoding : public testing::TestWithParam<const char*> {};
+
+// Whatever encoding the file is saved in (the first is what Notepad calls
+// "Unicode"), the channel, its section and the key come from it, in one read.
+INSTANTIATE_TEST_SUITE_P(ConfigReads, QoInitConfigEncoding,
+                         testing::Values("UTF-16", "UTF-8 with its mark", "UTF-8"));
+
+TEST_P(QoInitConfigEncoding, QoInitReadsTheConfigurationFileOnce) {
   const std::wstring config = ProgramFolder() + L"QOSdk_config.ini";
   ASSERT_FALSE(PathExists(config));
-  WriteFileBytes(config, kFiles[0].bytes);
+  const std::string text = kFiles[0].bytes;
+  const std::string kind = GetParam();
+  WriteFileBytes(config, kind == "UTF-16" ? Utf16File(std::wstring(text.begin(), text.end()))
+                         : kind == "UTF-8" ? text
+                                           : "\xEF\xBB\xBF" + text);
   ResetSessionForTest();
   ResetChannelsForTest();
   GetCommonParamsCache().clear();

@@ -9,6 +9,7 @@ TEST(CheckOptions, CommandLines) {
     long timeout;
     bool help;
     bool error;
+    const wchar_t* launchText = nullptr;  // nullptr: none given
   } cases[] = {
       {{}, L"", 0, false, false},
       {{L"C:\\Games\\mirn"}, L"C:\\Games\\mirn", 0, false, false},
@@ -23,6 +24,9 @@ TEST(CheckOptions, CommandLines) {
       {{L"--timeout", L"-1"}, L"", 0, false, true},
       {{L"a", L"b"}, L"a", 0, false, true},
       {{L"--verbose"}, L"", 0, false, true},
+      {{L"game", L"--launch-text", L"--token=t --source=TC"}, L"game", 0, false, false, L"--token=t --source=TC"},
+      {{L"--launch-text", L""}, L"", 0, false, false, L""},
+      {{L"--launch-text"}, L"", 0, false, true},
   };
   for (const auto& c : cases) {
     const CheckOptions options = ParseCheckOptions(c.args);
@@ -32,5 +36,7 @@ TEST(CheckOptions, CommandLines) {
     EXPECT_EQ(options.folder, c.folder);
     EXPECT_EQ(options.timeoutSeconds, c.timeout);
     EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.hasLaunchText, c.launchText != nullptr);
+    if (c.launchText) EXPECT_EQ(options.launchText, c.launchText);
   }
 }

@@ -22,6 +22,7 @@ FolderFacts ReadyFacts() {
                   {"tarno_pc", "package_id", "301"}};
   facts.popupPlaces = {"C:\\game\\TolvaPay.dll"};
   facts.popupFile = "C:\\game\\TolvaPay.dll";
+  facts.launcher = {true, "mirn", true, "C:\\game\\mirn_main.exe", true};
   return facts;
 }
 
@@ -86,6 +87,12 @@ TEST(CheckReport, EachTransportCauseIsNamedDifferently) {
       {Failed(CURLE_URL_MALFORMAT), "libcurl cannot use the address "},
       {Failed(CURLE_OUT_OF_MEMORY), "the request to "},
       {Answered(404, "{\"code\":0}"), "HTTP status 404 from "},
+      {Answered(301, "{\"code\":0}"), "redirect: http://127.0.0.1:8080/?ct=user&ac=is_login answered HTTP 301, "},
+      {Answered(308, "<html>moved</html>"), "redirect: "},
+      {Answered(200, R"({"code":4003,"msg":"missing field channel"})"),
+       "the platform refuses the request: http://127.0.0.1:8080/?ct=user&ac=is_login gave HTTP 200, code 4003 "
+       "\"missing field channel\""},
+      {Answered(200, R"({"code":4004,"msg":"wrong game"})"), "the platform refuses the request: "},
       {Answered(200, "<html>"), "the platform's answer at "},
       {Answered(200, "{\"code\":0.5}"), "the platform's answer at "},
   };
@@ -125,6 +132,33 @@ TEST(CheckReport, NothingIsSentWithoutAUsableApiUrl) {
   EXPECT_EQ(ProbeOrigin(facts), std::nullopt);
   EXPECT_EQ(ProblemLines(ReportFor(facts, std::nullopt)),
             std::vector<std::string>{"QOSdk_config.ini not found; looked for: C:\\game\\QOSdk_config.ini"});
+}
+
+// A folder whose configuration file cannot be read names the cause, and
+// nothing of the file is checked or sent.
+TEST(CheckReport, AnUnreadableFileNamesItsCause) {
+  FolderFacts facts = ReadyFacts();
+  facts.configProblem = "a folder stands where the file should be";
+  facts.values.clear();
+  EXPECT_EQ(ProbeOrigin(facts), std::nullopt);
+  EXPECT_EQ(ProblemLines(ReportFor(facts, std::nullopt)),
+            std::vector<std::string>{"QOSdk_config.ini cannot be used: C:\\game\\QOSdk_config.ini: a folder stands "
+                                     "where the file should be (QO_INIT answers the configuration error)"});
+}
+
+// The launcher QO_EXIT starts: a missing one is a warning (the session
+// starts), never a problem.
+TEST(CheckReport, AMissingLauncherIsAWarning) {
+  FolderFacts facts = ReadyFacts();
+  facts.launcher.exists = false;
+  const CheckReport report = ReportFor(facts, Answered(200, "{\"code\":0}"));
+  EXPECT_TRUE(report.Ready());
+  const std::string text = ReportText(report);
+  EXPECT_NE(text.find("  WARNING  C:\\game\\mirn_main.exe is missing: the session starts, but QO_EXIT starts no "
+                      "launcher"), std::string::npos) << text;
+  facts.launcher.exists = true;
+  EXPECT_NE(ReportText(ReportFor(facts, std::nullopt)).find("  ok       QO_EXIT starts C:\\game\\mirn_main.exe"),
+            std::string::npos);
 }
 
 TEST(CheckReport, TheProblemsAreCountedInTheVerdict) {

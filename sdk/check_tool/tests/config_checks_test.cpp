@@ -35,8 +35,8 @@ TEST(ConfigChecks, ApiUrl) {
                    {"https://PLATFORM_API_HOST ; fill in", ValueVerdict::kPlaceholder, "PLATFORM_API_HOST"},
                    {"http://127.0.0.1:8080 ; the sandbox", ValueVerdict::kInvalid, "holds an inline comment (\"; the"},
                    {"http://127.0.0.1:8080 # the sandbox", ValueVerdict::kInvalid, "holds an inline comment"},
-                   {"http://127.0.0.1:8080/", ValueVerdict::kInvalid, "has a trailing slash"},
-                   {"https://api.example.com//", ValueVerdict::kInvalid, "has a trailing slash"},
+                   {"http://127.0.0.1:8080/", ValueVerdict::kOk},  // the library drops it: a note
+                   {"https://api.example.com//", ValueVerdict::kOk},
                    {"http://127.0.0.1:8080/api", ValueVerdict::kInvalid, "is not of the form"},
                    {"http://127.0.0.1:8080/api/", ValueVerdict::kInvalid, "is not of the form"},
                    {"http://127.0.0.1:8080?x=1", ValueVerdict::kInvalid, "is not of the form"},
@@ -52,6 +52,14 @@ TEST(ConfigChecks, ApiUrl) {
                    {"ftp://host", ValueVerdict::kInvalid, "does not start with http:// or https://"},
                    {"HTTPS://host", ValueVerdict::kInvalid, "does not start with http:// or https://"},
                });
+}
+
+// A trailing slash is dropped by the library, so it is only noted, with the
+// address the library uses.
+TEST(ConfigChecks, ATrailingSlashIsANote) {
+  EXPECT_EQ(CheckApiUrl("https://api.example.com//").note,
+            "[setting] api_url ends in a slash, which the library drops: it uses https://api.example.com");
+  EXPECT_EQ(CheckApiUrl("https://api.example.com").note, "");
 }
 
 // The key is 11 printable ASCII characters, as the library takes it; the

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kConfigFileNameA[] = "QOSdk_config.ini";
-
 std::string ProgramFolderA() {
   char path[MAX_PATH] = {};
   if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) {
@@ -53,7 +51,7 @@ ChannelID DetectChannel(std::string launchText) {
     return channel;
   }
 
-  const std::wstring configFile = DetectionConfigFile(CurrentFolder(), folder);
+  const std::wstring configFile = ChannelWordFile(TheConfigFolders());
   const std::string configText = configFile.empty() ? std::string() : ReadConfigText(configFile);
   if (!configText.empty()) {
     if (ChannelID channel = ChannelFromConfigText(configText)) {
@@ -71,13 +69,4 @@ const char* GameEngineFileBeside(const std::string& programFolderA) {
     if (IsRegularFileA((programFolderA + name).c_str())) return name;
   }
   return nullptr;
-}
-
-std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::string& programFolderA) {
-  // An empty current folder leaves the bare name: the current directory again.
-  const std::wstring current = currentFolder + kConfigFileName;
-  if (FileExistsW(current)) return current;
-  const std::string program = programFolderA + kConfigFileNameA;
-  if (IsRegularFileA(program.c_str())) return base::CodePageToWide(CP_ACP, program.c_str());
-  return {};
 }

@@ -19,9 +19,3 @@ ChannelID DetectChannel(std::string launchText);
 // detection reads it): its file name, or nullptr when neither architecture's
 // is there.
 const char* GameEngineFileBeside(const std::string& programFolderA);
-
-// The configuration file whose text the keyword rules search: the current
-// folder's QOSdk_config.ini when it exists (a folder of that name counts, as
-// for the library's own check), else the program folder's when it is a file;
-// "" when neither is there.
-std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::string& programFolderA);

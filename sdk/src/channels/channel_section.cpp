@@ -12,11 +12,6 @@ std::wstring ProgramFileName() {
   return std::wstring(path, length);
 }
 
-std::wstring ConfigFileBesideProgram(const std::wstring& programFile) {
-  const size_t slash = programFile.rfind(L'\\');
-  return (slash == std::wstring::npos ? programFile : programFile.substr(0, slash)) + L"\\QOSdk_config.ini";
-}
-
 SectionRead ReadChannelSection(const char* section, const std::wstring& file) {
   SectionRead read;
   std::string* targets[] = {&read.values.channel, &read.values.gameId, &read.values.gameName,

@@ -1,5 +1,5 @@
 // The five values a channel takes from its own section of QOSdk_config.ini
-// (the row's configSection) and the file beside the program that holds them.
+// (the row's configSection).
 // The values are UTF-8 (also when they are not ASCII).
 #pragma once
 
@@ -29,10 +29,7 @@ inline std::string ChannelSectionPairs(const ChannelConfigValues& config) {
 
 // The game's executable file name (at most 260 characters); "" when unknown.
 std::wstring ProgramFileName();
-
-// The program's name cut before its last backslash (the whole name when it
-// has none), then "\QOSdk_config.ini".
-std::wstring ConfigFileBesideProgram(const std::wstring& programFile);
+// The file beside it: ConfigFileBesideProgram (session/config_file.h).
 
 // The section's values, with the number of characters each key gave.
 struct SectionRead {

@@ -6,6 +6,7 @@
 #include "channels/channel_section.h"
 #include "channels/channel_table.h"
 #include "channels/feihuo_values.h"
+#include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/session.h"
 

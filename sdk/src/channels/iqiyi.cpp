@@ -13,6 +13,7 @@
 #include "channels/pay_page_text.h"
 #include "channels/role_values.h"
 #include "platform_api/step_report.h"
+#include "session/config_file.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
 #include "session/session.h"

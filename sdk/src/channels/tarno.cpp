@@ -8,6 +8,7 @@
 #include "channels/channel_table.h"
 #include "channels/tarno_exit.h"
 #include "session/config_file.h"
+#include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/session.h"
 #include "session/shell_execute.h"
@@ -46,11 +47,10 @@ bool Start(const std::string& launchText, const GameLine& game) {
 // "game_name" of [tarno_pc]: the current folder's settings file when there is
 // one, else the program folder's.
 std::wstring ReadGameName(const std::wstring& programFolder) {
-  std::wstring file = CurrentFolder() + kConfigFileName;
-  if (CurrentFolder().empty() || !FileExistsW(file)) file = programFolder + L"\\" + kConfigFileName;
+  const std::wstring file = ExitGameNameFile({{}, programFolder + L"\\", CurrentFolder()});
   wchar_t value[kIniValueBuffer] = {};
-  ReadIniString(L"tarno_pc", L"game_name", value, file.c_str());
-  return value;
+  const DWORD length = ReadConfigValue(file, L"tarno_pc", L"game_name", value, kIniValueBuffer);
+  return std::wstring(value, length);
 }
 
 bool IsRegularFileW(const std::wstring& path) {

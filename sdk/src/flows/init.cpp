@@ -20,6 +20,7 @@
 #include "platform_api/step_report.h"
 #include "platform_api/token_format.h"
 #include "platform_api/tokens.h"
+#include "session/config_file.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -134,9 +135,13 @@ void RunInit(const wchar_t* launchTextW) {
   WriteLog("QO_INIT----removeNULCharacters----:" + LogPrefix(launchText));
   WriteLog("sChannelID--------:  " + std::to_string(channel));
 
-  // Without a usable key no session can be handed to the game (its callback
-  // key is made with it): a configuration error, before any channel starts.
-  // The check logs one line, never the value.
+  // A configuration file that is there but cannot be read, or no usable key
+  // (the callback key is made with it): a configuration error, before any
+  // channel starts. Each check logs one line, never a value.
+  if (!ConfigFilesReadable(TheConfigFolders())) {
+    AnswerInit(200, kInitConfigError);
+    return;
+  }
   const std::string tokenKey = ConfiguredTokenKey();
   if (tokenKey.empty()) {
     AnswerInit(200, kInitConfigError);

@@ -4,18 +4,16 @@
 
 #include "base/text_convert.h"
 #include "session/config_reads.h"
+#include "session/debug_log.h"
 #include "session/system_helpers.h"
 
 namespace {
 
 std::wstring ModuleFolder(HMODULE module) {
-  wchar_t path[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  std::wstring p(path, n);
-  size_t slash = p.rfind(L'\\');
+  const std::wstring path = ModuleFileName(module);
+  const size_t slash = path.rfind(L'\\');
   if (slash == std::wstring::npos) return {};
-  return p.substr(0, slash + 1);
+  return path.substr(0, slash + 1);
 }
 
 HMODULE OwnModule() {
@@ -25,29 +23,58 @@ HMODULE OwnModule() {
   return module;
 }
 
+bool Exists(const std::wstring& path) { return FileExistsW(LongPathForm(path)); }
+
+bool IsRegularFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// What GetPrivateProfileIntW makes of a value: leading blanks, a sign and the
+// decimal digits that follow ("1abc" is 1, "abc" 0).
+int ProfileInt(const std::wstring& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  unsigned value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) value = value * 10 + (text[i] - L'0');
+  return static_cast<int>(negative ? 0u - value : value);
+}
+
 }  // namespace
 
-std::vector<std::wstring> SettingFiles(const std::wstring& libraryFolder, const std::wstring& programFolder) {
-  std::vector<std::wstring> files;
-  for (const std::wstring* folder : {&libraryFolder, &programFolder}) {
-    if (!folder->empty()) files.push_back(*folder + kConfigFileName);
-  }
-  return files;
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key) {
-  if (!FileExistsW(file)) return {};
-  std::vector<wchar_t> buf(4096);
-  DWORD n = ReadConfigValue(file, L"setting", key, buf.data(), static_cast<DWORD>(buf.size()));
-  return std::wstring(buf.data(), n);
+void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
+  if (path.empty()) return;
+  for (const std::wstring& known : paths) {
+    if (SamePath(known, path)) return;
+  }
+  paths.push_back(path);
 }
 
-std::string ReadSettingIn(const std::wstring& libraryFolder, const std::wstring& programFolder, const wchar_t* key) {
-  for (const std::wstring& file : SettingFiles(libraryFolder, programFolder)) {
-    std::wstring value = ReadSettingFrom(file, key);
-    if (!value.empty()) return base::WideToUtf8(value);
+std::wstring ModuleFileName(HMODULE module) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
   }
-  return {};
+}
+
+std::wstring LongPathForm(const std::wstring& path) {
+  if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  return path;
 }
 
 std::wstring LibraryFolder() { return ModuleFolder(OwnModule()); }
@@ -64,10 +91,77 @@ std::wstring CurrentFolder() {
   return dir;
 }
 
+ConfigFolders TheConfigFolders() { return {LibraryFolder(), ProgramFolder(), CurrentFolder()}; }
+
+std::vector<std::wstring> SettingFiles(const ConfigFolders& folders) {
+  std::vector<std::wstring> files;
+  for (const std::wstring* folder : {&folders.library, &folders.program}) {
+    if (!folder->empty()) files.push_back(*folder + kConfigFileName);
+  }
+  return files;
+}
+
+std::wstring ChannelWordFile(const ConfigFolders& folders) {
+  // An empty current folder leaves the bare name: the current directory again.
+  const std::wstring current = folders.current + kConfigFileName;
+  if (Exists(current)) return current;
+  const std::wstring program = folders.program + kConfigFileName;
+  if (!folders.program.empty() && IsRegularFile(program)) return program;
+  return {};
+}
+
+std::wstring ExitGameNameFile(const ConfigFolders& folders) {
+  const std::wstring current = folders.current + kConfigFileName;
+  if (!folders.current.empty() && Exists(current)) return current;
+  return folders.program + kConfigFileName;
+}
+
+std::wstring ConfigFileBesideProgram(const std::wstring& programFile) {
+  const size_t slash = programFile.rfind(L'\\');
+  return (slash == std::wstring::npos ? programFile : programFile.substr(0, slash)) + L"\\" + kConfigFileName;
+}
+
+std::vector<std::wstring> InitConfigFiles(const ConfigFolders& folders) {
+  std::vector<std::wstring> files;
+  for (const std::wstring& file : SettingFiles(folders)) AddPathOnce(files, file);
+  AddPathOnce(files, ChannelWordFile(folders));
+  if (!folders.program.empty()) AddPathOnce(files, folders.program + kConfigFileName);
+  return files;
+}
+
+bool ConfigFilesReadable(const ConfigFolders& folders) {
+  for (const std::wstring& file : InitConfigFiles(folders)) {
+    const ConfigFileState state = ConfigFileStateOf(file);
+    if (state.status == ConfigFileStatus::kReadable || state.status == ConfigFileStatus::kMissing) continue;
+    WriteLog("QOSdk_config.ini cannot be used: " + base::WideToUtf8(file) + ": " + ConfigFileProblem(state));
+    return false;
+  }
+  return true;
+}
+
+std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key) {
+  std::vector<wchar_t> buf(4096);
+  DWORD n = ReadConfigValue(file, L"setting", key, buf.data(), static_cast<DWORD>(buf.size()));
+  return std::wstring(buf.data(), n);
+}
+
+SettingValue ReadSettingIn(const ConfigFolders& folders, const wchar_t* key) {
+  for (const std::wstring& file : SettingFiles(folders)) {
+    const ConfigFileState state = ConfigFileStateOf(file);
+    if (state.status == ConfigFileStatus::kMissing) continue;
+    if (state.status != ConfigFileStatus::kReadable) return {};  // no later file speaks for it
+    std::wstring value = ReadSettingFrom(file, key);
+    if (!value.empty()) return {base::WideToUtf8(value), file};
+  }
+  return {};
+}
+
 int ReadDebugSetting(const std::wstring& folder) {
-  std::wstring file = folder + kConfigFileName;
-  if (!FileExistsW(file)) return -1;
-  return static_cast<int>(GetPrivateProfileIntW(L"setting", L"debug", 0, file.c_str()));
+  const std::wstring file = folder + kConfigFileName;
+  if (!Exists(file)) return -1;
+  wchar_t value[kIniValueBuffer] = {};
+  const DWORD length = ReadConfigValue(file, L"setting", L"debug", value, kIniValueBuffer);
+  return ProfileInt(std::wstring(value, length));
 }
 
 bool ReadDebugSwitch(HMODULE module) {
@@ -80,8 +174,11 @@ bool ReadDebugSwitch(HMODULE module) {
   if (program.empty()) return false;
   // The library usually sits beside the game: that file was just read (or
   // looked for), and this runs inside every load.
-  if (CompareStringOrdinal(program.c_str(), -1, library.c_str(), -1, TRUE) == CSTR_EQUAL) return false;
+  if (SamePath(program, library)) return false;
   return ReadDebugSetting(program) == 1;
 }
 
-std::string ReadSetting(const wchar_t* key) { return ReadSettingIn(LibraryFolder(), ProgramFolder(), key); }
+std::string ReadSetting(const wchar_t* key) {
+  const ConfigFolders folders{LibraryFolder(), ProgramFolder(), {}};
+  return ReadSettingIn(folders, key).value;
+}

@@ -9,6 +9,7 @@
 #include <shlwapi.h>
 
 #include "base/text_convert.h"
+#include "session/config_file.h"
 #include "session/log_mask.h"
 #include "session/session.h"
 
@@ -32,10 +33,13 @@ const std::vector<std::string_view>& SecretKeysOfThisChannel() {
 }  // namespace
 
 std::string GetLogFilePath() {
-  wchar_t folder[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, folder, MAX_PATH);
-  if (!PathRemoveFileSpecW(folder)) return kDefaultLogPath;
-  if (HasCjkIdeograph(folder)) return kDefaultLogPath;
+  // The program's path at any length: a MAX_PATH buffer would cut a deep
+  // folder's path, and the log would go nowhere.
+  std::wstring folder = ModuleFileName(nullptr);
+  folder.push_back(L'\0');
+  if (!PathRemoveFileSpecW(folder.data())) return kDefaultLogPath;
+  folder.resize(wcslen(folder.c_str()));
+  if (HasCjkIdeograph(folder.c_str())) return kDefaultLogPath;
   return base::WideToUtf8(folder) + "\\qosdk.log";
 }
 
@@ -46,8 +50,9 @@ bool DebugLogEnabled() { return Session().sDebugEnabled; }
 void WriteLog(const std::string& message) {
   if (!Session().sDebugEnabled) return;
   const std::string line = MaskSecrets(message, SecretKeysOfThisChannel());
-  // Opened by the wide path, so folders outside the ANSI code page work too.
-  const std::filesystem::path path(base::Utf8ToWide(GetLogFilePath()));
+  // Opened by the wide path (in its long form when it is long), so folders
+  // outside the ANSI code page and paths of any length work too.
+  const std::filesystem::path path(LongPathForm(base::Utf8ToWide(GetLogFilePath())));
 
   bool empty = true;
   {
