@@ -27,6 +27,9 @@ void CheckSecretNeverSurvives(const uint8_t* data, size_t size) {
   for (const std::string& text : {line.text, around + "\n" + line.text}) {
     if (MaskSecrets(text).find(line.secret) != std::string::npos) __builtin_trap();
   }
+  // Alone, the line's pair, switch and colon values hide their tails too (in
+  // outside text an odd quote before it may open a string the value ends in).
+  if (!line.tail.empty() && MaskSecrets(line.text).find(line.tail) != std::string::npos) __builtin_trap();
 }
 
 }  // namespace

@@ -597,6 +597,8 @@ SECRET_CASES = [
     dict(id="4 steam", launch="ticket=SECRETtk4", sections="[Steam]\n", secrets=["SECRETtk4"]),
     dict(id="7 360 rg", launch="channel=game360rg&user_id=U7&sign=SECRETsg7&auth_key=SECRETak7",
          fakes=["pay360"], answer_data=RG_DATA, secrets=["SECRETsg7", "SECRETak7"]),
+    # the channel's proof is "code", a name the platform's answers use for their own numbers
+    dict(id="8 swjoy", launch="channel=swjoy_pc&code=SECRETcd8,TAIL8&game_id=5", secrets=["SECRETcd8", "TAIL8"]),
     # skey becomes the game data's server_id: masked as such on this channel only
     dict(id="9 360 engine", launch="", fakes=["engine"],
          env={"FAKE_ENGINE_EXTS": "channel=360plu,qid=Q9,sign=SECRETsg9", "FAKE_ENGINE_SKEY": "SECRETsk9"},

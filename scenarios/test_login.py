@@ -59,6 +59,17 @@ def test_success_order_and_the_automatic_role_report(game, platform_server):
     assert not any("tok-secret-1" in line or "ext-secret-2" in line for line in game.log_lines())
 
 
+def test_the_swjoy_proof_stays_out_of_the_log_and_the_answers_code_stays_in(game, platform_server):
+    platform_server.script("user", "login", LOGIN_OK)
+    configure(game, platform_server.config())
+    run_calls(game, ["QO_INIT", "channel=swjoy_pc&code=PROOF8]TAIL8&game_id=5"], ["QO_LOGIN"])
+    assert login_data(platform_server) == [[("code", "PROOF8]TAIL8")]]
+    log = game.log_lines()
+    assert [line for line in log if "PROOF8" in line or "TAIL8" in line] == []
+    assert any(line.startswith("cmdLine------channel=swjoy_pc&code=***&game_id=5") for line in log), log
+    assert any(line.startswith("[ApiClient] user/login raw response: {\"code\":0,") for line in log), log
+
+
 def test_numeric_user_id_beyond_32_bits(game, platform_server):
     platform_server.script("user", "login", {"kind": "json", "body": {"code": 0, "data": {"user_id": 3000000000}}})
     configure(game, platform_server.config(), tarno_section())

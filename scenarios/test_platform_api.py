@@ -145,14 +145,24 @@ def test_base_url_defaults_to_the_builds_origin(probe):
 
 # --- the transport ------------------------------------------------------------
 
-def test_http_post_logs_each_step(probe, platform_server):
-    platform_server.script("a", "b", {"kind": "raw", "body": "pong"})
+# The answer as received; its scrambled data restores without a key, so it is
+# masked as the request's "p" is.
+RESPONSE_LINES = [
+    ("pong", "pong"),
+    ('{"code":0,"msg":"ok","data":{"d":"eyJ0b2tlbiI6InMifQ17","ts":"17"}}',
+     '{"code":0,"msg":"ok","data":{"d":"***","ts":"17"}}'),
+]
+
+
+@pytest.mark.parametrize("answer,logged", RESPONSE_LINES, ids=["plain", "scrambled data"])
+def test_http_post_logs_each_step(probe, platform_server, answer, logged):
+    platform_server.script("a", "b", {"kind": "raw", "body": answer})
     # A CA bundle that does not exist does not matter to plain http.
     probe.configure(f"ca_file={winpath(probe.folder / 'missing.pem')}\n")
     url = platform_server.url + "/?ct=a&ac=b"
     result, _ = probe.post(url, "p=secret&ts=1")
-    assert result == b"pong"
-    assert probe.log_lines() == [f"postUrl: {url}", "post参数: p=***&ts=1", "执行请求...", "Http response: pong"]
+    assert result == answer.encode()
+    assert probe.log_lines() == [f"postUrl: {url}", "post参数: p=***&ts=1", "执行请求...", f"Http response: {logged}"]
     assert platform_server.requests()[0]["body"] == "p=secret&ts=1"
 
 

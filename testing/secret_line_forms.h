@@ -1,6 +1,7 @@
 // Lines that carry a secret in every form the debug log masks, for the
 // masking's property test (unit test and fuzz target): MaskSecrets of such a
-// line must never contain the secret as it was written. Header only, no
+// line must never contain the secret as it was written, nor the tail of a
+// value that holds separators. Header only, no
 // Windows call; driven by any source of random numbers.
 #pragma once
 
@@ -38,6 +39,7 @@ struct Line {
   std::string text;
   std::string secret;  // as written in text
   std::string form;
+  std::string tail;    // the secret's last word after a separator, as written; empty when none
 };
 
 inline constexpr std::string_view kWordChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._~+/";
@@ -49,13 +51,27 @@ inline std::string Word(Random& random, std::string_view alphabet, size_t minimu
   return word;
 }
 
+// What ends a JSON member's bare value but not a pair's, a switch's or the
+// hall's k:v value (the last one ends at ","): inside such values they are
+// part of the secret.
+inline constexpr std::string_view kValueSeparators = ",;}]\"";
+inline constexpr std::string_view kColonValueSeparators = ";}]\"";
+
 // Words joined by blanks: the first may hold = and -, the later ones only
-// word characters (a later "x=y" would read as a pair of its own).
-inline std::string PlainSecret(Random& random) {
+// word characters (a later "x=y" would read as a pair of its own). Sometimes
+// more words follow, joined by separators; the last of them is the line's
+// tail (letters and digits only, so every form writes it as it is).
+inline std::string PlainSecret(Random& random, std::string_view separators = {}, std::string* tail = nullptr) {
   std::string secret = Word(random, std::string(kWordChars) + "=-", 8);
   for (uint32_t n = random.Next(3); n > 0; --n) {
     secret += ' ';
     secret += Word(random, kWordChars, 1);
+  }
+  if (separators.empty() || tail == nullptr) return secret;
+  for (uint32_t n = random.Next(3); n > 0; --n) {
+    secret += separators[random.Next(static_cast<uint32_t>(separators.size()))];
+    *tail = Word(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 8);
+    secret += *tail;
   }
   return secret;
 }
@@ -176,28 +192,34 @@ inline std::string JsonGap(Random& random) {
 
 inline constexpr int kFormCount = 18;
 
-// One line of form `form` (0..kFormCount-1) carrying a fresh secret under `key`.
-inline Line MakeLine(Random& random, const std::string& key, int form) {
+// Whether the form's value stands bare after a colon (k: v, "k":7): a number
+// or word there is no text, so keys masked only where their value is text
+// are not drawn in these forms.
+inline bool BareValueAfterColon(int form) { return form == 3 || form == 6; }
+
+// One line of form `form` (0..kFormCount-1) carrying a fresh secret under
+// `key`; textOnly: a quoted value where the form may also write a number.
+inline Line MakeLine(Random& random, const std::string& key, int form, bool textOnly = false) {
   const std::string k = Cased(random, key);
   Line line;
   switch (form) {
     case 0:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kValueSeparators, &line.tail);
       line.text = "uid=7&" + k + "=" + line.secret + "&pf=1";
       line.form = "pair text";
       break;
     case 1:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kValueSeparators, &line.tail);
       line.text = "a=1 " + k + " = " + line.secret;
       line.form = "pair with blanks around =";
       break;
     case 2:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kValueSeparators, &line.tail);
       line.text = "--source=TC --" + k + "=" + line.secret + " --winid=5";
       line.form = "switch";
       break;
     case 3:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kColonValueSeparators, &line.tail);
       line.text = "\xE6\xB8\xB8\xE6\x88\x8F " + k + ": " + line.secret;
       line.form = "colon";
       break;
@@ -224,7 +246,7 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       line.form = "escaped json inside a json string";
       break;
     case 8: {
-      const std::string plain = PlainSecret(random);
+      const std::string plain = PlainSecret(random, kValueSeparators, &line.tail);
       line.secret = PercentEncoded(plain, random.Coin());
       const bool lower = random.Coin();
       line.text = "ext=a" + std::string(lower ? "%3d" : "%3D") + "1" + (random.Coin() ? "%2C" : "%26") + k +
@@ -240,12 +262,12 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       break;
     }
     case 10:
-      line.secret = PercentEncoded(PlainSecret(random) + "&x", true);
+      line.secret = PercentEncoded(PlainSecret(random, kValueSeparators, &line.tail) + "&x", true);
       line.text = "cb=1&" + k + "=" + line.secret;
       line.form = "percent-encoded value of a pair";
       break;
     case 11:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kValueSeparators, &line.tail);
       line.text = "https://h/x?ct=user&" + k + "=" + line.secret;
       line.form = "url query";
       break;
@@ -255,12 +277,12 @@ inline Line MakeLine(Random& random, const std::string& key, int form) {
       line.form = "json object value";
       break;
     case 13:
-      line.secret = PlainSecret(random);
+      line.secret = PlainSecret(random, kValueSeparators, &line.tail);
       line.text = "[tag] " + k + "=" + line.secret;
       line.form = "value up to the end of the line";
       break;
     case 14: {
-      const bool number = random.Coin();
+      const bool number = random.Coin() && !textOnly;
       line.secret = number ? std::to_string(100000000 + random.Next(900000000)) : JsonSecretWritten(random);
       line.text = "{\"a\":1," + JsonGap(random) + "\"" + JsonName(random, k) + "\"" + JsonGap(random) + ":" +
                   JsonGap(random) + (number ? line.secret : "\"" + line.secret + "\"") + JsonGap(random) + "}";

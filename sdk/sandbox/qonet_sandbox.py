@@ -58,9 +58,11 @@ MAX_BODY_BYTES = 1 << 20
 REQUEST_SECONDS = 30  # a whole request, from the connection to its last byte
 NO_ANSWER_HOLD_SECONDS = 120
 
-# The library's own list of secret keys (its debug log masks the same ones).
+# The library's own list of secret keys, and the one proof of identity of a
+# channel that is not among them (swjoy's "code"): its debug log masks the
+# same ones. No request carries a "code" of the platform's own.
 SECRET_KEYS = {"token", "tokenlogin", "key", "openkey", "pfkey", "skey", "sign", "xldata",
-               "auth_key", "authkey", "ticket", "callback_key", "tcext", "p"}
+               "auth_key", "authkey", "ticket", "callback_key", "tcext", "p", "code"}
 MASK = "***"
 
 # Refusal codes of the sandbox, in the platform's answer form.

@@ -165,7 +165,8 @@ TEST_F(ApiClientTest, LogsEachStepWithSecretsMasked) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], R"([ApiClient] user/login biz: {"token":"***","is_jsdk":1,"is_encrypt_sdk":1})");
   EXPECT_EQ(lines[1].rfind("[ApiClient] user/login body: p=***&ts=", 0), 0u) << lines[1];
-  EXPECT_EQ(lines[2], "[ApiClient] user/login raw response: " + answer_);
+  // The scrambled data restores without a key: masked as the body's p.
+  EXPECT_EQ(lines[2], R"([ApiClient] user/login raw response: {"code":0,"data":{"d":"***","ts":"1700000000"}})");
   EXPECT_EQ(lines[3], "[ApiClient] user/login decrypted: [1,2]");
 }
 

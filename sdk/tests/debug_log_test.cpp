@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "base/text_convert.h"
 #include "channels/channel_detect.h"
@@ -76,4 +79,62 @@ TEST_F(DebugLogTest, ServerIdIsMaskedOnTheEngineChannelOnly) {
   ASSERT_NE(at, std::string::npos) << log;
   ASSERT_NE(log.find(plain, at), std::string::npos) << log;
   EXPECT_EQ(log.find("sk9"), log.find(plain) + plain.find("sk9"));  // the first line shows it nowhere
+}
+
+// Every channel's proof of identity is masked in every line that carries it
+// (the launch text, its switches, the channel data, the request and its
+// nested data), whole, also past the separators a pair or switch value may
+// hold; the platform's numeric "code" stays readable. The table names each
+// row's proofs: the login members it marks as proofs are among them, and
+// those it lacks (the hall's) come from the hall's fixed login data.
+TEST_F(DebugLogTest, EveryChannelsProofOfIdentityIsMaskedInEveryLineThatCarriesIt) {
+  const struct {
+    ChannelID channel;
+    std::vector<std::string> proofs;
+  } rows[] = {
+      {0, {"sign"}},
+      {QQGameChannelID, {"openkey", "key", "pfkey"}},
+      {Game360ChannelID, {"auth_key"}},
+      {XLChannelID, {"auth_key", "authKey"}},
+      {SteamChannelID, {"ticket"}},
+      {ZhenGuChannelID, {"sign"}},
+      {LianXiangChannelID, {"sign"}},
+      {Game360RgChannelID, {"sign"}},
+      {SwjoyChannelID, {"code"}},
+      {Game360PLUChannelID, {"sign"}},
+      {TarnoPcChannelID, {"token", "tcext"}},
+      {IqiyiPcChannelID, {"sign"}},
+      {FeihuoPcChannelID, {"token", "sign"}},
+      {Game45yxPcChannelID, {"sign"}},
+      {Game9houPcChannelID, {"sign"}},
+      {Gameku25PcChannelID, {"token", "sign"}},
+  };
+  const std::string answer = R"([ApiClient] user/login raw response: {"code":0,"msg":"ok","data":{"user_id":"u1"}})";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.channel);
+    for (const LoginMember& member : ChannelRowFor(row.channel).loginMembers) {
+      if (member.name == nullptr) break;
+      if (!member.proof) continue;
+      for (const char* name : {member.name, member.sources[0], member.sources[1]}) {
+        if (name == nullptr) continue;
+        EXPECT_NE(std::find(row.proofs.begin(), row.proofs.end(), name), row.proofs.end()) << name;
+      }
+    }
+    for (const std::string& k : row.proofs) {
+      SCOPED_TRACE(k);
+      DeleteFileW(path_.c_str());
+      const std::string v = "PROOF" + std::to_string(row.channel) + k;
+      WriteLog("cmdLine------channel=c&" + k + "=" + v + ",TAIL1&game_id=5");
+      WriteLog("QO_INIT----strtemp----:--source=desk --" + k + "=" + v + ";TAIL2 --winid=5");
+      WriteLog("sChannelData--------:" + k + "=" + v + "]TAIL3&x=1");
+      WriteLog("payload------1111--:game_id=1&" + k + "=" + v + "}TAIL4\"TAIL5");
+      WriteLog(R"([ApiClient] user/login biz: {"data":"{\")" + k + R"(\":\")" + v + R"(\"}",")" + k + R"(":")" + v +
+               R"("})");
+      WriteLog(answer);
+      const std::string log = Log();
+      EXPECT_EQ(log.find(v), std::string::npos) << log;
+      EXPECT_EQ(log.find("TAIL"), std::string::npos) << log;
+      EXPECT_NE(log.find(answer + "\r\n"), std::string::npos) << log;
+    }
+  }
 }

@@ -3,9 +3,11 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "channels/channel_table.h"
 #include "secret_line_forms.h"
 
 TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
@@ -55,6 +57,20 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
        std::string("\"p\0@ x&key\0y x=***&sign=***", 27)},
       {"json nested twice", R"(d:"{\"e\":\"{\\\"sign\\\":\\\"s1\\\"}\"}")",
        R"(d:"{\"e\":\"{\\\"sign\\\":\\\"***\\\"}\"}")"},
+      // An unquoted value runs as far as its reader reads: a switch's to the
+      // next blank, a pair's to the next &, the hall's k:v to the next , too.
+      {"switch value with separators", R"(--token=a,b;c}d]e"TAIL --winid=5)", "--token=*** --winid=5"},
+      {"pair value with separators", R"(cmdLine------channel=c&sign=a]TAIL;b"c}d,e&x=1)",
+       "cmdLine------channel=c&sign=***&x=1"},
+      {"pair value with separators up to the end", "token=abc,TAIL", "token=***"},
+      {"colon value with separators", R"(extraInfo:key:k1;a}b]c"d,openkey:ok1,port:1)",
+       "extraInfo:key:***,openkey:***,port:1"},
+      {"a pair inside a json string ends with it", R"({"url":"https://h/?a=1&sign=abc","x":1})",
+       R"({"url":"https://h/?a=1&sign=***","x":1})"},
+      {"a pair inside an escaped json string ends with it", R"({"x":"{\"url\":\"a?sign=abc\",\"y\":\"sign=d\\\"e\"}"})",
+       R"({"x":"{\"url\":\"a?sign=***\",\"y\":\"sign=***\"}"})"},
+      {"an escaped quote inside a pair value", R"({"cmd":"--token=a\"TAIL --winid=5"})", R"({"cmd":"--token=*** --winid=5"})"},
+      {"json bare values end as before", R"({"sign":7}, {"ticket":8], {"key":9;x})", R"({"sign":***}, {"ticket":***], {"key":***;x})"},
       {"json nested three times, name escaped", R"(d:"{\"e\":\"{\\\"f\\\":\\\"{\\\\\\\"\\\\u0074oken\\\\\\\":1}\\\"}\"}")",
        R"(d:"{\"e\":\"{\\\"f\\\":\\\"{\\\\\\\"\\\\u0074oken\\\\\\\":***}\\\"}\"}")"},
   };
@@ -65,17 +81,32 @@ TEST(MaskSecrets, HidesSecretValuesInEveryForm) {
 }
 
 // For every secret key and every form, random secrets never survive masking,
-// also when the whole line is carried in JSON strings, at every depth.
+// nor the tail of a pair's, switch's or colon's value after a separator,
+// also when the whole line is carried in JSON strings, at every depth. The
+// keys: the masker's own, and every channel's proofs of identity as the log
+// masks them (where their value is text).
 TEST(MaskSecrets, NoSecretSurvivesInAnyForm) {
-  for (const std::string& key : secret_forms::SecretKeys()) {
+  const std::vector<std::string_view>& proofs = ProofOfIdentityKeys();
+  struct Key {
+    std::string name;
+    bool textOnly;
+  };
+  std::vector<Key> keys;
+  for (const std::string& key : secret_forms::SecretKeys()) keys.push_back({key, false});
+  for (std::string_view proof : proofs) keys.push_back({std::string(proof), true});
+  for (const Key& key : keys) {
     for (int form = 0; form < secret_forms::kFormCount; ++form) {
+      if (key.textOnly && secret_forms::BareValueAfterColon(form)) continue;
       for (uint64_t seed = 0; seed < 40; ++seed) {
         secret_forms::Random random(seed * 100 + static_cast<uint64_t>(form));
         const int levels = static_cast<int>(seed % (secret_forms::kDeepestNesting + 1));
         const secret_forms::Line line =
-            secret_forms::Nested(secret_forms::MakeLine(random, key, form), levels, random);
-        const std::string masked = MaskSecrets(line.text);
+            secret_forms::Nested(secret_forms::MakeLine(random, key.name, form, key.textOnly), levels, random);
+        const std::string masked = key.textOnly ? MaskSecrets(line.text, proofs) : MaskSecrets(line.text);
         ASSERT_EQ(masked.find(line.secret), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
+        if (!line.tail.empty()) {
+          ASSERT_EQ(masked.find(line.tail), std::string::npos) << line.form << ": " << line.text << " -> " << masked;
+        }
       }
     }
   }
@@ -164,6 +195,41 @@ TEST(MaskSecrets, ALineDeeperThanItsReadingBudgetIsMaskedFromItsFirstEscapeOn) {
   std::string chain = R"([tag] {"sign":"s1"}, a=1 \)";
   for (int n = 0; n < 2000; ++n) chain += "u005c";
   EXPECT_EQ(MaskSecrets(chain + "u0022"), R"([tag] {"sign":"***"}, a=***)");
+}
+
+// The caller's keys hide text values only: a channel's proof "code" is masked
+// in its launch text, channel data and requests, while the platform's own
+// numeric "code" and the library's "code:" lines stay readable.
+TEST(MaskSecrets, MoreKeysHideTextValuesOnly) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"cmdLine------channel=swjoy_pc&code=C8&game_id=5", "cmdLine------channel=swjoy_pc&code=***&game_id=5"},
+      {"--code=C8,TAIL --winid=5", "--code=*** --winid=5"},
+      {R"([ApiClient] user/login biz: {"data":"{\"code\":\"C8\"}","code" : "C9"})",
+       R"([ApiClient] user/login biz: {"data":"{\"code\":\"***\"}","code" : "***"})"},
+      {R"({"cb":"code=C8"})", R"({"cb":"code=***"})"},
+      {R"(code:"C8")", R"(code:"***")"},
+      {R"({"code":0,"msg":"ok","data":{"user_id":"u1"}})", R"({"code":0,"msg":"ok","data":{"user_id":"u1"}})"},
+      {R"({"code" : -1, "data":{"code":[1]}})", R"({"code" : -1, "data":{"code":[1]}})"},
+      {"QO_LOGIN code:0 msg:ok data:{}", "QO_LOGIN code:0 msg:ok data:{}"},
+      {"QO_INIT code:\xE5\x9B\x9E-----0", "QO_INIT code:\xE5\x9B\x9E-----0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskSecrets(c.in, {"code"}), c.out) << c.in;
+    EXPECT_EQ(MaskSecrets(c.in), c.in) << c.in << ": not a key of its own";
+  }
+}
+
+// The answer's scrambled data restores without a key: masked in the lines
+// that show the answer as received, as the request's "p" is.
+TEST(MaskSecrets, AnAnswersScrambledDataIsMasked) {
+  EXPECT_EQ(MaskScrambledAnswer(R"({"code":0,"msg":"ok","data":{"d":"eyJ0b2tlbiI6InMifQ17","ts":"17"}})"),
+            R"({"code":0,"msg":"ok","data":{"d":"***","ts":"17"}})");
+  EXPECT_EQ(MaskScrambledAnswer(R"({"code":0,"data":{"d":"eyJ0b2tl...(5000 bytes))"),
+            R"({"code":0,"data":{"d":"***)");
+  EXPECT_EQ(MaskScrambledAnswer("pong"), "pong");
+  EXPECT_EQ(MaskSecrets(R"({"d":"x"})"), R"({"d":"x"})");
 }
 
 TEST(MaskSecrets, KeysOfTheSessionAreMaskedOnlyWhereAsked) {

@@ -347,8 +347,9 @@ TEST_F(LoginTest, AnExitOnAnotherThreadDoesNotEndTheLogin) {
 }
 
 // What the platform answers may carry credentials in any form a JSON reader
-// takes; none reaches the log in clear: not the raw answer, not its
-// unscrambled data, not the data handed to the game.
+// takes; none reaches the log in clear: not the raw answer (nor its scrambled
+// data, which anyone can restore), not its unscrambled data, not the data
+// handed to the game.
 TEST_F(LoginTest, NoLogLineShowsASecretOfTheAnswer) {
   // data scrambled as the platform does it, so that it restores to plain
   const auto scrambled = [](const std::string& plain) {
@@ -380,6 +381,15 @@ TEST_F(LoginTest, NoLogLineShowsASecretOfTheAnswer) {
     const std::string text = log.Text();
     EXPECT_NE(text.find("user/login raw response: "), std::string::npos);
     EXPECT_EQ(text.find("S3CRET"), std::string::npos) << text;
+    // The scrambled data as received restores without a key: masked too.
+    const size_t d = answer.find(R"("d":")");
+    if (d != std::string::npos) {
+      const std::string received = answer.substr(d + 5, answer.find('"', d + 5) - d - 5);
+      EXPECT_EQ(text.find(received), std::string::npos) << text;
+      EXPECT_NE(text.find(R"(user/login raw response: {"code":0,"msg":"ok","data":{"d":"***","ts":"1700000000"}})"),
+                std::string::npos)
+          << text;
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 #include "channels/channel_table.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "channels/feihuo.h"
 #include "channels/game360.h"
 #include "channels/game_engine.h"
@@ -14,7 +17,10 @@ namespace {
 constexpr char kUrlParamsLine[] = "-----------url_params---------url_params";
 constexpr char kModuleLine[] = "hModule  name:";
 
-#define QONET_DEFAULT_LOGIN {"uid", {"user_id"}}, {"time", {"time"}}, {"sign", {"sign"}}
+// A login member that proves the player's identity to the platform.
+constexpr bool kProof = true;
+
+#define QONET_DEFAULT_LOGIN {"uid", {"user_id"}}, {"time", {"time"}}, {"sign", {"sign"}, kProof}
 
 // Indexed by channel number; row 0 is the defaults for no channel. A column a
 // row leaves out is empty (nullptr, false, {0, 0}).
@@ -31,19 +37,19 @@ constexpr ChannelRow kRows[] = {
     {.id = Game360ChannelID,
      .name = "Game360ChannelID",
      .words = {"360GameContext", nullptr, {}},
-     .loginMembers = {{"uid", {"user_id"}}, {"auth_key", {"auth_key"}}},
+     .loginMembers = {{"uid", {"user_id"}}, {"auth_key", {"auth_key"}, kProof}},
      .driver = &kGame360Driver},
     {.id = XLChannelID,
      .name = "XLChannelID",
      .words = {"xlData", nullptr, {}},
      .userIdKey = "userId",
-     .loginMembers = {{"user_id", {"user_id", "userId"}}, {"auth_key", {"auth_key", "authKey"}}},
+     .loginMembers = {{"user_id", {"user_id", "userId"}}, {"auth_key", {"auth_key", "authKey"}, kProof}},
      .exitStopsLoginCheck = true,
      .driver = &kXunleiDriver},
     {.id = SteamChannelID,
      .name = "SteamChannelID",
      .words = {nullptr, nullptr, {"steam_pc", "[Steam]"}},
-     .loginMembers = {{"ticket", {"ticket"}}},
+     .loginMembers = {{"ticket", {"ticket"}, kProof}},
      .payUrlLabel = kUrlParamsLine,
      .driver = &kSteamDriver},
     {.id = ZhenGuChannelID,
@@ -80,13 +86,13 @@ constexpr ChannelRow kRows[] = {
      .name = "SwjoyChannelID",
      .words = {"swjoy_pc", nullptr, {}},
      .launchTextIsData = true,
-     .loginMembers = {{"code", {"code"}}},
+     .loginMembers = {{"code", {"code"}, kProof}},
      .popupSize = {800, 600},
      .payModuleLabel = kModuleLine,
      .payUrlLabel = kUrlParamsLine},
     {.id = Game360PLUChannelID,
      .name = "Game360PLUChannelID",
-     .loginMembers = {{"qid", {"qid"}}, {"time", {"time"}}, {"server_id", {"game360plu_server_id"}}, {"sign", {"sign"}}},
+     .loginMembers = {{"qid", {"qid"}}, {"time", {"time"}}, {"server_id", {"game360plu_server_id"}}, {"sign", {"sign"}, kProof}},
      .popupSize = {800, 600},
      .payModuleLabel = kModuleLine,
      .payBanner = "-----------Game360PLUChannelID---------url_params",
@@ -97,7 +103,7 @@ constexpr ChannelRow kRows[] = {
      .name = "TarnoPcChannelID",
      .words = {nullptr, nullptr, {"tarno_pc"}},
      .configSection = "tarno_pc",
-     .loginMembers = {{"token", {"token"}}, {"source", {"source"}}, {"tcext", {"tcext"}}},
+     .loginMembers = {{"token", {"token"}, kProof}, {"source", {"source"}}, {"tcext", {"tcext"}, kProof}},
      .popupSize = {800, 600},
      .payModuleLabel = kModuleLine,
      .payUrlLabel = kUrlParamsLine,
@@ -113,14 +119,18 @@ constexpr ChannelRow kRows[] = {
                       {"is_adult", {"is_adult"}},
                       {"server_id", {"iqiyi_server_id"}},
                       {"iqiyi_game_id", {"iqiyi_game_id"}},
-                      {"sign", {"sign"}}},
+                      {"sign", {"sign"}, kProof}},
      .driver = &kIqiyiDriver},
     {.id = FeihuoPcChannelID,
      .name = "FeihuoPcChannelID",
      .words = {nullptr, nullptr, {"feihuo_pc"}},
      .userIdKey = "uid",
      .configSection = "feihuo_pc",
-     .loginMembers = {{"uid", {"uid"}}, {"token", {"token"}}, {"time", {"time"}}, {"channel_id", {"channel_id"}}, {"sign", {"sign"}}},
+     .loginMembers = {{"uid", {"uid"}},
+                      {"token", {"token"}, kProof},
+                      {"time", {"time"}},
+                      {"channel_id", {"channel_id"}},
+                      {"sign", {"sign"}, kProof}},
      .popupSize = {680, 600},
      .payModuleLabel = "Feihuo hModule name:",
      .payBanner = "FeihuoPcChannelID pay url_params",
@@ -133,7 +143,7 @@ constexpr ChannelRow kRows[] = {
      .launchTextIsData = true,
      .loginMembers = {{"uid", {"uid"}},
                       {"time", {"time"}},
-                      {"sign", {"sign"}},
+                      {"sign", {"sign"}, kProof},
                       {"gid", {"gid"}},
                       {"adult", {"adult"}},
                       {"cp_uid", {"cp_uid"}},
@@ -152,7 +162,7 @@ constexpr ChannelRow kRows[] = {
                       {"sid", {"sid"}},
                       {"fcm", {"fcm"}},
                       {"time", {"time"}},
-                      {"sign", {"sign"}},
+                      {"sign", {"sign"}, kProof},
                       {"level", {"level"}},
                       {"client", {"client"}}},
      .popupSize = {761, 490},
@@ -164,11 +174,11 @@ constexpr ChannelRow kRows[] = {
      .userIdKey = "uid",
      .launchTextIsData = true,
      .launchServerIdKey = "ku25_server_id=",
-     .loginMembers = {{"token", {"token"}},
+     .loginMembers = {{"token", {"token"}, kProof},
                       {"server_id", {"ku25_server_id"}},
                       {"uid", {"uid"}},
                       {"pid", {"pid"}},
-                      {"sign", {"sign"}},
+                      {"sign", {"sign"}, kProof},
                       {"other", {"other"}}},
      .popupSize = {600, 460},
      .payBanner = "Gameku25PcChannelID pay url_params",
@@ -217,6 +227,30 @@ std::string GameDataVipLevel() {
     if (row.driver != nullptr && row.driver->vipLevel != nullptr) return row.driver->vipLevel();
   }
   return {};
+}
+
+const std::vector<std::string_view>& ProofOfIdentityKeys() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> found;
+    auto add = [&found](const char* name) {
+      std::string folded(name);
+      for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (std::find(found.begin(), found.end(), folded) == found.end()) found.push_back(std::move(folded));
+    };
+    for (const ChannelRow& row : kRows) {
+      for (const LoginMember& member : row.loginMembers) {
+        if (member.name == nullptr) break;
+        if (!member.proof) continue;
+        add(member.name);
+        for (const char* source : member.sources) {
+          if (source != nullptr) add(source);
+        }
+      }
+    }
+    return found;
+  }();
+  static const std::vector<std::string_view> keys(names.begin(), names.end());
+  return keys;
 }
 
 void ResetChannelsForTest() {

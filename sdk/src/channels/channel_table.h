@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "channels/channel_driver.h"
 
@@ -38,10 +40,12 @@ inline constexpr ChannelID Gameku25PcChannelID = 15;
 inline constexpr char kVipLevelMember[] = "xunlei_viplv";
 
 // One member of the login data: its name and the request parameters it is
-// taken from, the first one present as a string.
+// taken from, the first one present as a string; proof: it proves the
+// player's identity (a token, a sign, a ticket), so the log masks it.
 struct LoginMember {
   const char* name;
   const char* sources[2];
+  bool proof = false;
 };
 inline constexpr size_t kMaxLoginMembers = 8;
 
@@ -104,6 +108,11 @@ std::span<const ChannelID> ConfigTextOrder();
 // The VIP level for the game data: what a driver keeps from an earlier
 // initialisation, on whatever channel the library runs now.
 std::string GameDataVipLevel();
+
+// Every row's proofs of identity (the proof members' names and the
+// parameters they are taken from), lower case: the debug log masks them in
+// every session, as a launch text is logged before its channel is known.
+const std::vector<std::string_view>& ProofOfIdentityKeys();
 
 // Tests only: every driver's state back to its start.
 void ResetChannelsForTest();

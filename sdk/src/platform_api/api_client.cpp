@@ -9,6 +9,7 @@
 #include "session/config_file.h"
 #include "session/config_values.h"
 #include "session/debug_log.h"
+#include "session/log_mask.h"
 #include "session/log_prefix.h"
 #include "text/cjson_ptr.h"
 #include "text/json_integer.h"
@@ -173,7 +174,7 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
   }
 
   const std::string answer = Post(request.url, request.body);
-  if (DebugLogEnabled()) WriteLog(tag + " raw response: " + LogPrefix(answer));
+  if (DebugLogEnabled()) WriteLog(tag + " raw response: " + MaskScrambledAnswer(LogPrefix(answer)));
   if (answer.empty()) return {};
 
   CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));

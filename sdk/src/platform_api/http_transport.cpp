@@ -9,6 +9,7 @@
 #include "base/text_convert.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
+#include "session/log_mask.h"
 #include "session/log_prefix.h"
 
 namespace {
@@ -166,7 +167,7 @@ HttpExchange HttpPostExchange(const std::string& url, const char* body, const Ht
     // A cut or timed-out answer is no answer: its first bytes could still parse.
     result.clear();
   } else if (DebugLogEnabled()) {
-    WriteLog("Http response: " + LogPrefix(result));
+    WriteLog("Http response: " + MaskScrambledAnswer(LogPrefix(result)));
   }
   return exchange;
 }

@@ -9,6 +9,7 @@
 #include <shlwapi.h>
 
 #include "base/text_convert.h"
+#include "channels/channel_table.h"
 #include "session/config_file.h"
 #include "session/log_mask.h"
 #include "session/session.h"
@@ -24,10 +25,14 @@ bool HasCjkIdeograph(const wchar_t* text) {
   return false;
 }
 
-const std::vector<std::string_view>& SecretKeysOfThisChannel() {
-  static const std::vector<std::string_view> none;
-  const std::vector<std::string_view>* keys = Session().sLogSecretKeys;
-  return keys != nullptr ? *keys : none;
+// The keys masked besides the masker's own: every channel's proofs of
+// identity, and those the session's channel names.
+std::vector<std::string_view> LogSecretKeys() {
+  std::vector<std::string_view> keys = ProofOfIdentityKeys();
+  if (const std::vector<std::string_view>* more = Session().sLogSecretKeys) {
+    keys.insert(keys.end(), more->begin(), more->end());
+  }
+  return keys;
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ bool DebugLogEnabled() { return Session().sDebugEnabled; }
 
 void WriteLog(const std::string& message) {
   if (!Session().sDebugEnabled) return;
-  const std::string line = MaskSecrets(message, SecretKeysOfThisChannel());
+  const std::string line = MaskSecrets(message, LogSecretKeys());
   // Opened by the wide path (in its long form when it is long), so folders
   // outside the ANSI code page and paths of any length work too.
   const std::filesystem::path path(LongPathForm(base::Utf8ToWide(GetLogFilePath())));

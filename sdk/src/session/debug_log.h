@@ -1,5 +1,6 @@
 // The debug log qosdk.log: one UTF-8 line per call, only when the debug switch
-// is on. Secret values are masked before a line is written (also the keys the
+// is on. Secret values are masked before a line is written (also every
+// channel's proofs of identity from the channel table, and the keys the
 // session's channel names in sLogSecretKeys).
 #pragma once
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-// Lower case: names are compared after folding.
+// Secret wherever they stand; lower case: names are compared after folding.
+// A channel's proof of identity that is not among them (swjoy's "code", a
+// name the platform's answers use for their numbers) comes from the channel
+// table through the debug log, masked where its value is text.
 constexpr std::array<std::string_view, 14> kSecretKeys = {
     "token", "tokenlogin", "key", "openkey", "pfkey", "skey", "sign", "xldata",
     "auth_key", "authkey", "ticket", "callback_key", "tcext", "p"};
@@ -106,11 +109,12 @@ bool IsGap(char c) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Finds the values of secret keys in one text; the spans are bytes of that text.
+// Finds the values of secret keys in one text; the spans are bytes of that
+// text. outermost: the text is the line itself, not a level decoded from it.
 class ValueFinder {
  public:
-  ValueFinder(const std::string& text, const std::vector<std::string_view>& moreKeys)
-      : u_(ReadUnits(text)), moreKeys_(moreKeys) {}
+  ValueFinder(const std::string& text, const std::vector<std::string_view>& moreKeys, bool outermost)
+      : u_(ReadUnits(text)), moreKeys_(moreKeys), outermost_(outermost) {}
 
   std::vector<Span> Find() {
     size_t k = 0;
@@ -122,28 +126,33 @@ class ValueFinder {
       const size_t start = k;
       std::string name;
       while (k < u_.size() && IsNameChar(u_[k].c)) name += Lower(u_[k++].c);
-      if (!IsSecretKey(name)) continue;
+      const Secrecy secrecy = SecrecyOf(name);
+      if (secrecy == Secrecy::kNone) continue;
       // A reader's names end at a NUL: to cJSON "token\u0000x" is token. The
       // rest of such a name is scanned on as any text (it may hold pairs).
       if (k < u_.size() && u_[k].c == '\0') {
         const size_t end = NameEnd(start, k);
-        if (end != k) MaskValueAfterKey(end);
+        if (end != k) MaskValueAfterKey(start, end, secrecy);
         continue;
       }
-      k = MaskValueAfterKey(k);
+      k = MaskValueAfterKey(start, k, secrecy);
     }
     return std::move(spans_);
   }
 
  private:
-  bool IsSecretKey(const std::string& folded) const {
+  // Where a key's value is secret: the masker's own keys wherever they
+  // stand; the caller's keys only where their value is text (see the header).
+  enum class Secrecy { kNone, kAnyValue, kTextValue };
+
+  Secrecy SecrecyOf(const std::string& folded) const {
     for (std::string_view key : kSecretKeys) {
-      if (folded == key) return true;
+      if (folded == key) return Secrecy::kAnyValue;
     }
     for (std::string_view key : moreKeys_) {
-      if (folded == key) return true;
+      if (folded == key) return Secrecy::kTextValue;
     }
-    return false;
+    return Secrecy::kNone;
   }
 
   size_t SkipGaps(size_t k) const {
@@ -190,13 +199,15 @@ class ValueFinder {
     }
   };
 
-  // After a key name: optional closing quote, gaps, = or :, gaps, value.
-  // Returns where scanning goes on.
-  size_t MaskValueAfterKey(size_t k) {
-    if (IsQuote(k)) ++k;
+  // After a key name (starting at nameStart, ending at k): optional closing
+  // quote, gaps, = or :, gaps, value. Returns where scanning goes on.
+  size_t MaskValueAfterKey(size_t nameStart, size_t k, Secrecy secrecy) {
+    const bool jsonName = IsQuote(k);
+    if (jsonName) ++k;
     k = SkipGaps(k);
     if (k >= u_.size() || (u_[k].c != '=' && u_[k].c != ':')) return k;
     const Level separator = u_[k].level;
+    const bool pair = u_[k].c == '=';
     k = SkipGaps(k + 1);
     if (k >= u_.size()) return k;
 
@@ -204,10 +215,14 @@ class ValueFinder {
     if (IsQuote(k)) {
       begin = k + 1;
       end = QuotedEnd(begin, u_[k].level);
+    } else if (secrecy == Secrecy::kTextValue && !pair) {
+      return k;  // a bare value after a colon: a number, or a text of the library's own
     } else if (u_[k].c == '{' || u_[k].c == '[') {
       end = BracketEnd(k);
+    } else if (jsonName) {
+      end = PlainEnd(k, separator, JsonValueStop());
     } else {
-      end = PlainEnd(k, separator);
+      end = PlainEnd(k, separator, BareNameValueStop(nameStart, pair));
     }
     if (end > begin) spans_.push_back(Span{u_[begin].begin, static_cast<uint32_t>(u_[end - 1].end())});
     return end;
@@ -244,19 +259,65 @@ class ValueFinder {
     return j < u_.size() && (u_[j].c == '=' || u_[j].c == ':');
   }
 
-  // An unquoted value ends at a separator written at its own level or above
-  // (an encoded & inside a plain value is part of it), and at blanks only when
-  // another pair or switch follows them.
-  size_t PlainEnd(size_t k, Level separator) const {
+  // What ends an unquoted value besides blanks before another pair or
+  // switch (each stop only when written at the separator's level or above):
+  // characters, and string quotes written at chosen levels.
+  struct ValueStop {
+    std::string_view characters;
+    uint8_t quoteLevels = 0;  // bit (1 << Level)
+  };
+
+  // A JSON member's bare value (a number, true, ...) and whatever a lenient
+  // reader takes for one.
+  static ValueStop JsonValueStop() {
+    return ValueStop{"&,;}]\"\r\n", 0};
+  }
+
+  // A value after a bare name runs as far as the reader that takes it reads:
+  // a pair's to the next & (the pair text's reader) or blank (the launch
+  // text's and the switches' readers), a colon's also to the next , (the
+  // hall's "extraInfo:" text). A , ; } ] or " inside such a value is part of
+  // it, except the quote that closes the JSON string the pair stands in. In
+  // the line itself each quote's writing tells which string it closes; in a
+  // level decoded from it the outer strings' quotes look like the inner ones,
+  // so there every string quote ends the value: what runs on past it, the
+  // line's own reading masks.
+  ValueStop BareNameValueStop(size_t nameStart, bool pair) {
+    const uint8_t everyLevel = (1 << kRaw) | (1 << kEscaped) | (1 << kPercent);
+    return ValueStop{pair ? "&" : "&,", outermost_ ? StringsAround(nameStart) : everyLevel};
+  }
+
+  // Whether a quote at k is one that opens or closes a string at its level:
+  // a quote after a backslash of that same writing is a deeper level's.
+  bool IsStringQuote(size_t k) const {
+    if (u_[k].c != '"') return false;
+    return u_[k].level == kRaw || k == 0 || u_[k - 1].c != '\\' || u_[k - 1].level != u_[k].level;
+  }
+
+  // The levels at which unit k stands inside a quoted string: an odd number
+  // of string quotes written at that level before it. Counted once per text.
+  uint8_t StringsAround(size_t k) {
+    if (stringsAround_.empty()) {
+      stringsAround_.resize(u_.size());
+      uint8_t inside = 0;
+      for (size_t i = 0; i < u_.size(); ++i) {
+        stringsAround_[i] = inside;
+        if (IsStringQuote(i)) inside ^= static_cast<uint8_t>(1 << u_[i].level);
+      }
+    }
+    return stringsAround_[k];
+  }
+
+  // The end of an unquoted value: at a stop written at the separator's level
+  // or above (an encoded & inside a plain value is part of it), and at blanks
+  // only when another pair or switch follows them.
+  size_t PlainEnd(size_t k, Level separator, const ValueStop& stop) const {
     while (k < u_.size()) {
       const Unit& unit = u_[k];
       const bool counts = unit.level != kPercent || separator == kPercent;
-      if (counts) {
-        switch (unit.c) {
-          case '&': case ',': case ';': case '}': case ']': case '"': case '\r': case '\n':
-            return k;
-          default: break;
-        }
+      if (counts && (stop.characters.find(unit.c) != std::string_view::npos ||
+                     ((stop.quoteLevels & (1 << unit.level)) != 0 && IsStringQuote(k)))) {
+        return k;
       }
       if (IsBlank(unit.c)) {
         size_t next = k;
@@ -272,7 +333,9 @@ class ValueFinder {
 
   std::vector<Unit> u_;
   const std::vector<std::string_view>& moreKeys_;
+  const bool outermost_;
   std::vector<Span> spans_;
+  std::vector<uint8_t> stringsAround_;  // by unit, filled when first asked
   NextStop nameQuote_[3];  // by the level the name's opening quote is written at
   NextStop pairStop_;
 };
@@ -389,7 +452,7 @@ std::string MaskSecrets(const std::string& line, const std::vector<std::string_v
   // Positions are kept in 32 bits; no log line comes near that.
   if (line.size() > UINT32_MAX / 2) return std::string(kMask);
 
-  std::vector<Span> spans = ValueFinder(line, moreKeys).Find();
+  std::vector<Span> spans = ValueFinder(line, moreKeys, true).Find();
   // JSON nested in strings: each level's reading adds what it finds (only
   // more gets masked), in the line's own bytes. Levels are read until one
   // holds no escape, however the writer escaped: a level written with \u005c
@@ -413,7 +476,7 @@ std::string MaskSecrets(const std::string& line, const std::vector<std::string_v
     }
     budget -= text->size();
     if (!DecodeOneLevel(*text, level.origin, deeper)) break;
-    for (const Span found : ValueFinder(deeper.text, moreKeys).Find()) {
+    for (const Span found : ValueFinder(deeper.text, moreKeys, false).Find()) {
       spans.push_back(Origin(deeper.origin, found.begin, found.end));
     }
     std::swap(level, deeper);
@@ -438,3 +501,5 @@ std::string MaskSecrets(const std::string& line, const std::vector<std::string_v
 }
 
 std::string MaskSecrets(const std::string& line) { return MaskSecrets(line, {}); }
+
+std::string MaskScrambledAnswer(const std::string& answer) { return MaskSecrets(answer, {"d"}); }

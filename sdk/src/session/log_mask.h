@@ -10,9 +10,12 @@
 // \\ or \u005c), down to the last level that holds an escape; the levels
 // together are read in at most 64 times the line's length, and a line that
 // would need more is masked from its first escape on. The key must stand
-// alone (not the tail of a longer name); its whole value becomes "***" (an
-// unquoted value runs on past blanks until the next pair or switch),
-// everything else is kept.
+// alone (not the tail of a longer name); its whole value becomes "***",
+// everything else is kept. An unquoted value runs on past blanks until the
+// next pair or switch, and as far as the reader that takes it reads: after a
+// JSON member's name to the next , ; } ] or ", after a bare name to the next &
+// (and after a bare name's colon, the hall's "k:v,k:v", also to the next ,);
+// a pair standing inside a JSON string ends with that string.
 #pragma once
 
 #include <string>
@@ -21,6 +24,13 @@
 
 std::string MaskSecrets(const std::string& line);
 
-// The same, with keys that are secret only in some sessions (lower case)
-// masked as well.
+// The same, with more keys (lower case) masked where their value is text: a
+// pair's or switch's value (k=v) and a quoted one ("k":"v", k:"v"). A bare
+// value after a colon is kept: the platform's answers use some of these names
+// for numbers of their own ("code":0), and so do the library's own lines.
 std::string MaskSecrets(const std::string& line, const std::vector<std::string_view>& moreKeys);
+
+// A platform answer as the log shows it: its scrambled data (member "d") is
+// masked too, as the request's scrambled "p" is. The scrambling has no key, so
+// whatever the data holds could be restored from the log.
+std::string MaskScrambledAnswer(const std::string& answer);

@@ -36,8 +36,9 @@ struct SdkSession {
   std::string sLastRoleInfo;
   int64_t sLastIsLoginCheck = 0;  // 100 ns ticks since 1970
   // Keys (lower case) that are secret on this session's channel only, masked
-  // in the log besides the usual ones; the channel's start names them. A
-  // list that lives as long as the library; none when null.
+  // in the log where their value is text, besides the usual ones; the
+  // channel's start names them. A list that lives as long as the library;
+  // none when null.
   const std::vector<std::string_view>* sLogSecretKeys = nullptr;
 };
 
