@@ -11,6 +11,14 @@ namespace {
 
 constinit base::SrwLock gStaticLock;  // must need no constructor to run
 
+// What the threads of a Locked case count: how many are inside at once, and
+// the rounds done.
+struct Tally {
+  long inside = 0;
+  long overlaps = 0;
+  long count = 0;
+};
+
 TEST(SrwLock, WritersNeverOverlap) {
   base::SrwLock lock;
   long inside = 0;
@@ -44,11 +52,6 @@ TEST(SrwLock, ReadersShareAndExcludeAWriter) {
 }
 
 TEST(Locked, EveryThreadReachesTheValueAloneAndGetsTheResultBack) {
-  struct Tally {
-    long inside = 0;
-    long overlaps = 0;
-    long count = 0;
-  };
   base::Locked<Tally> tally;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -71,11 +74,6 @@ TEST(Locked, EveryThreadReachesTheValueAloneAndGetsTheResultBack) {
 // The section gives up the processor between its read and its write, so a
 // value reached without the lock shows overlaps and lost updates at once.
 TEST(Locked, ASectionThatYieldsIsStillReachedByOneThreadAtATime) {
-  struct Tally {
-    long inside = 0;
-    long overlaps = 0;
-    long count = 0;
-  };
   base::Locked<Tally> tally;
   constexpr int kThreads = 4, kRounds = 2000;
   std::vector<std::thread> threads;
