@@ -3,7 +3,8 @@ an initialisation against the platform and some with a hall link started and
 ended, keeps running: every cycle really unloads the library, and the process
 keeps all its free thread-local-storage slots and open handles (each cycle used
 to cost one slot, and LoadLibrary ended the game after about 1085 cycles; each
-load's thread runtime kept two semaphores)."""
+load's thread runtime kept two semaphores), and its heaps stay whole and do
+not grow with the cycles."""
 import json
 import shutil
 import time
@@ -35,6 +36,11 @@ FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE, OTHERS_TERMINATED_
 # thread's QO_INIT makes that data and reaches the socket library just the
 # same, without hundreds of TLS handshakes; the other rows keep https.
 HTTPS, HTTP = "trusted", None
+# The heaps' bytes in use may move by what the system's own libraries keep or
+# give back; an unload that keeps a thread's data, or ends it twice (freeing a
+# block that another owner then loses), costs a kilobyte and more each cycle.
+HEAP_SLACK_BYTES = 64 * 1024
+HEAP_BYTES_PER_CYCLE = 512
 CASES = [
     # cycles, QO_INIT every, hall link every (0: only the warm-up's), caller, other threads, platform
     pytest.param(500, 10, 50, FREEING_THREAD, 1, HTTPS, id="mixed-cycles-with-hall-links"),
@@ -86,6 +92,12 @@ def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, 
         assert after == before, (kept, result)
     before, after = result["open_handles"]
     assert before <= after <= before + kept_by_the_socket_library, result
+    # Every heap was whole after each unload (the program checks); with one
+    # game thread, what its blocks hold grows by less than a cycle's worth of
+    # kept data. (Hundreds of game threads leave system data of their own.)
+    before, after = result["heap_bytes"]
+    if threads == 1:
+        assert after - before <= HEAP_SLACK_BYTES + HEAP_BYTES_PER_CYCLE * cycles, result
     # Every link (and the warm-up's) reached the hall and was closed by its end.
     assert len(hall.events("connect")) == links + 1
     deadline = time.monotonic() + 10

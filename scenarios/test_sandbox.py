@@ -2,9 +2,14 @@
 and what its script rehearses, seen through the real library in the game
 host where the game's answer shows it, and straight over HTTP where only
 the sandbox's own answer does."""
+import errno
 import json
+import select
 import socket
+import subprocess
 import sys
+import threading
+import time
 import urllib.error
 import urllib.request
 
@@ -50,12 +55,13 @@ CASES = [
                                                    "(token, openkey, auth_key, ticket, code, sign)")],
      "user/login", "-> refused 4003 sandbox: login data holds no proof"),
     ("script: code and message", {}, LAUNCH, {"user/login": [{"code": 1003, "msg": "token expired"}]},
-     [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 1003, "token expired")], "user/login", "-> accepted (script)"),
+     [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 1003, "token expired")], "user/login",
+     "-> accepted (script: code 1003)"),
     ("script: data", {}, LAUNCH, {"user/login": [{"data": {"user_id": "777"}}]},
      [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功"), ("QO_UPLOAD_ROLE", 0, "上报成功")],
-     "user/login", "-> accepted (script)"),
+     "user/login", "-> accepted (script: code 0, data)"),
     ("script: delay", {}, LAUNCH, {"init/index": [{"delay": 1}]},
-     [("QO_INIT", 0, "初始化成功")], "init/index", "-> accepted (script: answer, after 1s)"),
+     [("QO_INIT", 0, "初始化成功")], "init/index", "-> accepted (script: code 0, after 1s)"),
     ("script: closed connection", {}, LAUNCH, {"init/index": [{"answer": "close"}]},
      [("QO_INIT", 200, "初始化失败")], "init/index", "-> accepted (script: answer close)"),
 ]
@@ -91,12 +97,26 @@ def post(url, body, action="init/index", timeout=10):
 
 
 def library_body(biz, ts="1700000000"):
-    combined = qonet_sandbox.b64url_encode(json.dumps(biz).encode("utf-8")) + ts
+    """A body framed as the library frames it: biz a dict, or a JSON text."""
+    text = biz if isinstance(biz, str) else json.dumps(biz)
+    combined = qonet_sandbox.b64url_encode(text.encode("utf-8")) + ts
     return f"p={qonet_sandbox.scramble_body(combined)}&ts={ts}&is_jsdk=1&js=1".encode("ascii")
+
+
+def nested(depth):
+    """A JSON array nested depth levels deep."""
+    return "[" * depth + "]" * depth
 
 
 INIT = {"is_jsdk": 1, "is_encrypt_sdk": 1, "channel": "tarno", "game_id": "1001", "game_name": "g",
         "pf_game_id": "2", "package_id": "3", "utma": "u", "version": "1.1.0"}
+COMMON = {"is_jsdk": 1, "is_encrypt_sdk": 1, "channel": "tarno", "game_id": "1001"}
+PROOF = {"token": "t-1", "source": "TC"}
+LOGIN = dict(COMMON, data=json.dumps(PROOF))
+# A body nested as deep as a hostile client likes: the sandbox reads its JSON
+# (and the login's data inside it) with a bound on the nesting.
+DEEP_BODY = '{"is_jsdk":1,"is_encrypt_sdk":1,"deep":' + nested(100000) + "}"
+DEEP_LOGIN_DATA = dict(COMMON, data='{"token":"t",' + '"x":' + nested(100000) + "}")
 
 
 @pytest.mark.parametrize("body,action,code", [
@@ -106,7 +126,12 @@ INIT = {"is_jsdk": 1, "is_encrypt_sdk": 1, "channel": "tarno", "game_id": "1001"
     (b"ts=1700000000&is_jsdk=1", "init/index", 4002),                                         # no p
     (library_body(dict(INIT, is_encrypt_sdk=0)), "init/index", 4002),
     (library_body(INIT), "user/delete_everything", 4001),
-], ids=["as the library sends it", "other ts", "cut", "no p", "not the library's flags", "unknown action"])
+    (library_body(DEEP_BODY), "init/index", 4002),
+    (library_body(dict(INIT, deep=json.loads(nested(64)))), "init/index", 4002),  # 65 levels
+    (library_body(dict(INIT, deep=json.loads(nested(63)))), "init/index", 0),     # 64 levels
+    (library_body(DEEP_LOGIN_DATA), "user/login", 4003),  # its data proves nobody
+], ids=["as the library sends it", "other ts", "cut", "no p", "not the library's flags", "unknown action",
+        "nested 100,000 deep", "nested past the bound", "nested within the bound", "login data nested deep"])
 def test_a_body_not_scrambled_and_sealed_as_the_library_does_is_refused(tmp_path, body, action, code):
     sandbox = start(tmp_path)
     try:
@@ -148,6 +173,99 @@ def test_a_script_row_without_an_answer_keeps_the_connection_silent(tmp_path):
         assert sandbox.requests()[-1].endswith("-> accepted (script: answer none)")
     finally:
         sandbox.stop()
+
+
+ROLE = dict(COMMON, server_id="s1", role_id="r1", role_name="Ann", role_level="3")
+# Every action that needs a logged-in player, with the fields it requires.
+PLAYER_REQUESTS = [
+    ("role/user_login", ROLE), ("role/add", ROLE), ("role/login", ROLE), ("role/level", ROLE),
+    ("role/logout", ROLE),
+    ("report/chat_report", dict(ROLE, msg="hello", msg_type="1", time="1700000000")),
+    ("user/dawanka_info", COMMON), ("user/report_dawanka", COMMON),
+    ("pay/make_order", dict(ROLE, cp_product_id="gems60", product_name="Gems", amount="600", count="1",
+                            notify_url="http://game.example/notify")),
+]
+
+
+def test_a_player_request_is_refused_until_the_sandbox_gave_its_user_id_at_login(tmp_path):
+    sandbox = start(tmp_path)
+    try:
+        player = qonet_sandbox.player_id(PROOF)
+        for user_id in (player, "424242"):
+            for action, fields in PLAYER_REQUESTS:
+                answer = post(sandbox.url, library_body(dict(fields, user_id=user_id)), action)
+                assert (answer["code"], answer["msg"]) == (4005, f"sandbox: user_id {user_id} has not logged in")
+        assert post(sandbox.url, library_body(LOGIN), "user/login")["code"] == 0
+        for user_id, code in ((player, 0), ("424242", 4005)):
+            for action, fields in PLAYER_REQUESTS:
+                assert post(sandbox.url, library_body(dict(fields, user_id=user_id)), action)["code"] == code, action
+    finally:
+        sandbox.stop()
+
+
+def test_script_rows_are_used_in_order_the_last_repeating_and_each_line_says_what_was_sent(tmp_path):
+    sandbox = start(tmp_path, {"user/is_login": [{"code": 1003, "msg": "token expired"}, {},
+                                                 {"code": 1004, "msg": "banned", "data": {"why": "x"}}]})
+    try:
+        answers = [post(sandbox.url, library_body(COMMON), "user/is_login") for _ in range(5)]
+        assert [(a["code"], a["msg"]) for a in answers] == [(1003, "token expired"), (0, "ok")] + [(1004, "banned")] * 3
+        assert answers[-1]["data"] == {"why": "x"}
+        assert [line.rsplit(" -> ", 1)[1] for line in sandbox.requests()] == [
+            "accepted (script: code 1003)", "accepted (script: code 0)"] + ["accepted (script: code 1004, data)"] * 3
+    finally:
+        sandbox.stop()
+
+
+@pytest.mark.parametrize("script,refusal", [
+    ({"user/login": [{"cod": 1003}]},
+     'user/login: unknown key "cod" in a row (a row holds code, msg, data, delay, answer)'),
+    ({"init/index": [{}, {"delay": 1, "answers": "none"}]},
+     'init/index: unknown key "answers" in a row (a row holds code, msg, data, delay, answer)'),
+    ({"role/login": [{"answer": "later"}]}, 'role/login: "answer" is "none" or "close"'),
+], ids=["misspelt code", "misspelt answer", "unknown answer"])
+def test_a_script_row_the_sandbox_cannot_follow_stops_it_at_its_start(tmp_path, script, refusal):
+    path = tmp_path / "script.json"
+    path.write_text(json.dumps(script), encoding="utf-8")
+    proc = subprocess.run(["/usr/bin/python3", str(SANDBOX), "--script", str(path)], capture_output=True,
+                          text=True, timeout=30)
+    assert (proc.returncode, proc.stdout) == (2, "")
+    assert proc.stderr.splitlines()[-1].endswith(f"error: --script: {refusal}"), proc.stderr
+
+
+def test_two_hundred_connections_at_one_moment_are_all_taken_at_once_and_answered(tmp_path):
+    """A game's threads connect by the hundred at once: every connect completes
+    while the sandbox has taken none (none waits for the system's retry a
+    second later), and each is answered once it serves."""
+    server = qonet_sandbox.SandboxServer()  # listening, not yet serving
+    clients, serving = [], None
+    try:
+        for _ in range(200):
+            client = socket.socket()
+            client.setblocking(False)
+            clients.append(client)
+            assert client.connect_ex(server.server_address) in (0, errno.EINPROGRESS)
+        waiting, deadline = set(clients), time.monotonic() + 0.8
+        while waiting and time.monotonic() < deadline:
+            _, connected, _ = select.select([], list(waiting), [], 0.05)
+            waiting -= set(connected)
+        assert len(waiting) == 0, f"{len(waiting)} of 200 connects still wait for the listen queue"
+        for client in clients:
+            assert client.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0
+            client.setblocking(True)
+            client.settimeout(10)
+            client.sendall(b"GET /sandbox/pay?order_id=1 HTTP/1.1\r\nHost: x\r\n\r\n")
+        serving = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+        serving.start()
+        started = time.monotonic()
+        for client in clients:
+            assert client.recv(100).startswith(b"HTTP/1.1 200 ")
+        assert time.monotonic() - started < 10
+    finally:
+        for client in clients:
+            client.close()
+        if serving is not None:
+            server.shutdown()
+        server.server_close()
 
 
 def test_every_export_that_asks_the_platform_gets_a_success_from_the_sandbox(tmp_path, game):

@@ -11,6 +11,14 @@ namespace {
 
 constinit base::SrwLock gStaticLock;  // must need no constructor to run
 
+// What the threads of a Locked case count: how many are inside at once, and
+// the rounds done.
+struct Tally {
+  long inside = 0;
+  long overlaps = 0;
+  long count = 0;
+};
+
 TEST(SrwLock, WritersNeverOverlap) {
   base::SrwLock lock;
   long inside = 0;
@@ -44,11 +52,6 @@ TEST(SrwLock, ReadersShareAndExcludeAWriter) {
 }
 
 TEST(Locked, EveryThreadReachesTheValueAloneAndGetsTheResultBack) {
-  struct Tally {
-    long inside = 0;
-    long overlaps = 0;
-    long count = 0;
-  };
   base::Locked<Tally> tally;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -66,6 +69,31 @@ TEST(Locked, EveryThreadReachesTheValueAloneAndGetsTheResultBack) {
   const Tally seen = tally.With([](const Tally& value) { return value; });
   EXPECT_EQ(seen.overlaps, 0);
   EXPECT_EQ(seen.count, 80000);
+}
+
+// The section gives up the processor between its read and its write, so a
+// value reached without the lock shows overlaps and lost updates at once.
+TEST(Locked, ASectionThatYieldsIsStillReachedByOneThreadAtATime) {
+  base::Locked<Tally> tally;
+  constexpr int kThreads = 4, kRounds = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        tally.With([](Tally& value) {
+          if (++value.inside != 1) ++value.overlaps;
+          const long seen = value.count;
+          SwitchToThread();
+          value.count = seen + 1;
+          --value.inside;
+        });
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const Tally seen = tally.With([](const Tally& value) { return value; });
+  EXPECT_EQ(seen.overlaps, 0);
+  EXPECT_EQ(seen.count, kThreads * kRounds);
 }
 
 }  // namespace

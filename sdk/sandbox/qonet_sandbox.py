@@ -21,7 +21,9 @@ that fails a check gets code 4001 to 4005 and a message saying why; the game
 sees both in its callback.
 
 One line per request on stdout: time, action, the request's fields (secret
-values shown as ***) and the verdict.
+values shown as ***), the verdict and, for a scripted answer, what the script
+made of it: "(script: code 1003)", "(script: code 0, data, after 5s)",
+"(script: answer none)".
 
 --script FILE rehearses the platform's failures. The file is JSON: action to a
 list of rows, used in order, the last one repeating:
@@ -34,7 +36,8 @@ list of rows, used in order, the last one repeating:
 A row: "code" and "msg" (default 0 and "ok"), "data" (default: the sandbox's
 own), "delay" in seconds before the answer, and "answer": "none" (read the
 request, never answer; the library gives up after 30 s) or "close" (close the
-connection without a word). Rows apply to requests that pass the checks.
+connection without a word). Rows apply to requests that pass the checks. A
+row with any other key is refused at start.
 """
 import argparse
 import base64
@@ -55,6 +58,7 @@ TOKEN_KEY_LENGTH = 11
 # Bounds on what is read from a client: the library's bodies are a few KiB.
 # Headers: Python's reader takes at most 100 lines of at most 64 KiB each.
 MAX_BODY_BYTES = 1 << 20
+MAX_JSON_NESTING = 64  # the library's bodies nest two or three levels
 REQUEST_SECONDS = 30  # a whole request, from the connection to its last byte
 NO_ANSWER_HOLD_SECONDS = 120
 
@@ -154,6 +158,23 @@ def scramble_answer_data(plain: bytes, ts_text: str) -> str:
     return r[moved:] + r[:moved]
 
 
+def load_json(text):
+    """A JSON text from outside, its nesting bounded (the checks and the log
+    walk it recursively): ValueError when it is not JSON or nests too deep."""
+    try:
+        value = json.loads(text)
+    except RecursionError:
+        raise ValueError(f"JSON nested deeper than {MAX_JSON_NESTING} levels") from None
+    stack = [(value, 1)]
+    while stack:
+        item, depth = stack.pop()
+        if isinstance(item, (dict, list)):
+            if depth > MAX_JSON_NESTING:
+                raise ValueError(f"JSON nested deeper than {MAX_JSON_NESTING} levels")
+            stack.extend((child, depth + 1) for child in (item.values() if isinstance(item, dict) else item))
+    return value
+
+
 def parse_form(text: str):
     """Form fields of a body (the first of a repeated name wins)."""
     form = {}
@@ -181,7 +202,7 @@ def decode_request(query: str, body: bytes):
             raise ValueError("unscrambled body does not end with ts")
         biz = b64url_decode(combined[:-len(ts)]).decode("utf-8")
         record["biz_text"] = biz
-        record["biz"] = json.loads(biz)
+        record["biz"] = load_json(biz)
     except (ValueError, UnicodeDecodeError) as err:
         record["error"] = str(err)
     return record
@@ -321,7 +342,7 @@ def login_identity(data):
     """The player in the login's data (a JSON text): its members with a
     non-empty value, or None when no proof of identity is among them."""
     try:
-        members = json.loads(data) if isinstance(data, str) else data
+        members = load_json(data) if isinstance(data, str) else data
     except ValueError:
         return None
     if not isinstance(members, dict):
@@ -349,7 +370,7 @@ def masked(value, key=""):
         return [masked(v) for v in value]
     if isinstance(value, str) and value.startswith("{"):
         try:
-            inner = json.loads(value)  # the login's data: JSON in a text
+            inner = load_json(value)  # the login's data: JSON in a text
         except ValueError:
             return value
         if isinstance(inner, dict):
@@ -376,6 +397,9 @@ class RequestTooLarge(Exception):
 
 class SandboxServer(ThreadingHTTPServer):
     daemon_threads = True
+    # A game's threads connect by the hundred at once; past the listen queue
+    # (socketserver's default holds 5) each connect waits for the system's retry.
+    request_queue_size = socket.SOMAXCONN
     max_body_bytes = MAX_BODY_BYTES
 
     def __init__(self, port=0, platform=None, out=None, handler=None):
@@ -473,11 +497,7 @@ class SandboxHandler(BaseHTTPRequestHandler):
         platform = self.server.platform
         verdict = platform.check(action, record)
         row = platform.next_row(action) if verdict.accepted else None
-        if verdict.accepted and row and (row.get("answer") or row.get("delay")):
-            how = f"answer {row['answer']}" if row.get("answer") else "answer"
-            note = f" (script: {how}{', after %ss' % row['delay'] if row.get('delay') else ''})"
-        else:
-            note = " (script)" if row else ""
+        note = f" ({script_note(row)})" if row is not None else ""
         self.server.say(f"{action} {fields_text(record)} -> {verdict}{note}")
         self.answer(action, record, verdict, row)
 
@@ -521,6 +541,17 @@ class SandboxHandler(BaseHTTPRequestHandler):
         self.close_connection = True
 
 
+def script_note(row):
+    """What a script row made of the answer, for the request's line."""
+    if row.get("answer"):
+        what = [f"answer {row['answer']}"]
+    else:
+        what = [f"code {row.get('code', 0)}"] + (["data"] if "data" in row else [])
+    if row.get("delay"):
+        what.append(f"after {row['delay']}s")
+    return "script: " + ", ".join(what)
+
+
 def page(path, fields):
     """The sandbox's pay and phone-binding pages: what would be there."""
     import html
@@ -532,6 +563,9 @@ def page(path, fields):
             f"on.</p><table>{rows}</table></body></html>").encode("utf-8")
 
 
+SCRIPT_ROW_KEYS = ("code", "msg", "data", "delay", "answer")
+
+
 def load_script(path):
     with open(path, encoding="utf-8") as f:
         script = json.load(f)
@@ -540,6 +574,10 @@ def load_script(path):
         raise ValueError("a script is a JSON object of action: [row, ...], each row an object")
     for action, rows in script.items():
         for row in rows:
+            unknown = sorted(set(row) - set(SCRIPT_ROW_KEYS))
+            if unknown:
+                raise ValueError(f"{action}: unknown key \"{unknown[0]}\" in a row "
+                                 f"(a row holds {', '.join(SCRIPT_ROW_KEYS)})")
             if row.get("answer") not in (None, "none", "close"):
                 raise ValueError(f"{action}: \"answer\" is \"none\" or \"close\"")
     return script

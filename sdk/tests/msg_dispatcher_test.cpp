@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,6 +230,62 @@ TEST(MsgDispatcher, ADroppedTaskMayReleaseAnotherDispatcher) {
   int runs = 0;
   ASSERT_TRUE(keeper.PostTask([&] { ++runs; }));
   ASSERT_TRUE(PumpUntil([&] { return runs == 1; }));
+}
+
+DWORD WINAPI RunBody(void* body) {
+  const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(body));
+  (*run)();
+  return 0;
+}
+
+// Runs body on a thread of its own; false when it has not returned within
+// timeoutMs. A body that never returns waits on the dispatchers' lock, which
+// every later case would wait on too: the program then ends at once.
+bool ReturnsWithin(DWORD timeoutMs, std::function<void()> body) {
+  const HANDLE thread = CreateThread(nullptr, 0, RunBody, new std::function<void()>(std::move(body)), 0, nullptr);
+  if (thread == nullptr) return false;
+  const bool returned = WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  return returned;
+}
+
+// A task that cannot be posted (its window is gone) is given back to the
+// caller's side and destroyed once the dispatchers' lock is let go: its end
+// may take that lock again, by releasing another dispatcher or posting.
+TEST(MsgDispatcher, ATaskThatCannotBePostedMayTakeTheLockAsItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(MsgDispatcher& dispatcher)> onEnd;
+  };
+  const std::vector<Case> cases = {
+      {"releases another dispatcher",
+       [](MsgDispatcher&) {
+         auto other = std::make_unique<MsgDispatcher>();
+         other.reset();
+       }},
+      {"posts again", [](MsgDispatcher& dispatcher) { EXPECT_FALSE(dispatcher.PostTask([] {})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool posted = true, ended = false;
+    const bool returned = ReturnsWithin(10000, [&] {
+      MsgDispatcher dispatcher;
+      // The thread's window goes: every post to it fails from now on.
+      DestroyWindow(MsgDispatcher::WindowOfThreadForTest(GetCurrentThreadId()));
+      std::shared_ptr<void> end(nullptr, [&](void*) {
+        c.onEnd(dispatcher);
+        ended = true;
+      });
+      posted = dispatcher.PostTask([end = std::move(end)] {});
+    });
+    if (!returned) {
+      ADD_FAILURE() << "PostTask never returned: the unposted task ended under the dispatchers' lock";
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 1);
+    }
+    EXPECT_FALSE(posted);
+    EXPECT_TRUE(ended);
+  }
 }
 
 // A failed system call throws the typed error, so the export guard's line
