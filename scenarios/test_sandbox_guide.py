@@ -71,7 +71,7 @@ def test_the_guides_sandbox_session_runs_as_the_guide_shows_it(tmp_path, game):
         assert CONFIG.count(DOC_PORT) == 1
         game.write_config(CONFIG.replace(DOC_PORT, port))
         launch = LAUNCH_LINE.strip().split(" ", 1)[1]  # after the program's name
-        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"])
+        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"], env=FAMILY_ENV.get(family))
         assert proc.returncode == 0, proc.stderr
         init, login = [a for a in answers if a.get("type") in ("QO_INIT", "QO_LOGIN")]
         assert (init["code"], init["msg"], json.loads(init["data"])["channel"]) == (0, "初始化成功", "tarno")
@@ -165,19 +165,13 @@ def test_the_guide_has_a_launch_text_for_every_family_it_reads():
         "the platform's own PC client"]
 
 
-# Known gaps between the guide's examples and the sandbox, kept visible: the
-# sandbox asks every init for game_name, pf_game_id and package_id, which the
-# library takes from a channel section of the configuration only, so a family
-# the launch text selects is refused 4003; an iQIYI player without is_adult is
-# a minor, refused outside 20:00-22:00.
-NEEDS_THE_CHANNEL_SECTION = pytest.mark.xfail(strict=True, reason="sandbox: missing field game_name")
-KNOWN_GAPS = {"360 game box": NEEDS_THE_CHANNEL_SECTION, "QQ Game hall": NEEDS_THE_CHANNEL_SECTION,
-              "Xunlei": NEEDS_THE_CHANNEL_SECTION, "pair-text channels": NEEDS_THE_CHANNEL_SECTION,
-              "iQIYI": pytest.mark.xfail(strict=False, reason="a minor outside 20:00-22:00")}
+# The iQIYI client says whether the player is an adult; a minor is refused
+# outside 20:00-22:00, so the fake client reports an adult.
+FAMILY_ENV = {"iQIYI": {"FAKE_IQIYI_INIT": "-1"}}
 
 
 @pytest.mark.parametrize("family,example,note",
-                         [pytest.param(*row, id=row[0], marks=KNOWN_GAPS.get(row[0], ())) for row in LAUNCH_ROWS])
+                         [pytest.param(*row, id=row[0]) for row in LAUNCH_ROWS])
 def test_each_launch_text_of_the_guide_starts_against_the_sandbox(tmp_path, game, family, example, note):
     sandbox = start(tmp_path)
     try:
@@ -185,7 +179,7 @@ def test_each_launch_text_of_the_guide_starts_against_the_sandbox(tmp_path, game
             game.add_fake(fake)
         game.write_config(family_config(sandbox.url, note))
         launch = fill(example)
-        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"])
+        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"], env=FAMILY_ENV.get(family))
         assert proc.returncode == 0, proc.stderr
         got = [(a["type"], a["code"], a["msg"]) for a in answers if "type" in a]
         assert got[0] == ("QO_INIT", 0, "初始化成功"), got

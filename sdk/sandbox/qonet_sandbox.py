@@ -219,7 +219,9 @@ ROLE_FIELDS = COMMON_FIELDS + ("user_id", "server_id", "role_id")
 # action -> the fields it requires (beside LIBRARY_FIELDS), whether user_id
 # must be a logged-in player's.
 ACTIONS = {
-    "init/index": (COMMON_FIELDS + ("game_name", "pf_game_id", "package_id", "utma", "version"), False),
+    # The game's name and package travel only where the channel's data holds
+    # them (a game hall's or box's launch text may not): not required.
+    "init/index": (COMMON_FIELDS + ("utma", "version"), False),
     "user/login": (COMMON_FIELDS + ("data",), False),
     "user/is_login": (COMMON_FIELDS, False),
     "role/user_login": (ROLE_FIELDS, True),
