@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "base/text_convert.h"
@@ -20,6 +21,7 @@
 #include "platform_api/step_report.h"
 #include "platform_api/token_format.h"
 #include "platform_api/tokens.h"
+#include "session/config_file.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/log_prefix.h"
@@ -38,9 +40,17 @@ GameLine InitGameLine() {
     AnswerInit(code, msg.c_str(), channel.c_str());
   };
   game.failed = [] { AnswerInit(200, kInitFailed); };
-  game.configError = [] { AnswerInit(200, kInitConfigError); };
+  game.configError = [] { AnswerInit(200, kInitConfigError); };  // the driver notes which setting
   game.askToQuit = [] { exitCallBack(kExitGameMessage, L""); };
   return game;
+}
+
+// Whether a QOSdk_config.ini is where the settings are looked for.
+bool ConfigFileFound() {
+  for (const std::wstring& file : SettingFiles(LibraryFolder(), ProgramFolder())) {
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  }
+  return false;
 }
 
 // Builds sChannelData for the detected channel: the driver's start, else the
@@ -104,11 +114,13 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const s
   const PrintedGameData printed = PrintGameData(game);
   if (printed.status == PrintedGameData::Status::kNotCreated) {
     WriteLog("Failed to create JSON object.");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitNoGameData);
     return;
   }
   if (printed.status == PrintedGameData::Status::kNotPrinted) {
     WriteLog("Failed to serialize JSON object.");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitGameDataNotPrinted);
     return;
   }
@@ -139,6 +151,7 @@ void RunInit(const wchar_t* launchTextW) {
   // The check logs one line, never the value.
   const std::string tokenKey = ConfiguredTokenKey();
   if (tokenKey.empty()) {
+    NoteAnswerCause(ConfigFileFound() ? AnswerCause::kTokenKeyInvalid : AnswerCause::kConfigMissing);
     AnswerInit(200, kInitConfigError);
     return;
   }
@@ -154,6 +167,7 @@ void RunInit(const wchar_t* launchTextW) {
   std::unique_ptr<char[]> common{GetCommonParams()};
   if (common == nullptr) {
     WriteLog("QO_INIT: the common request fields could not be built");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitFailed);
     return;
   }
@@ -180,5 +194,9 @@ void RunInit(const wchar_t* launchTextW) {
 }  // namespace
 
 void Initialise(const wchar_t* launchText) noexcept {
-  GuardExport("QO_INIT", [launchText] { RunInit(launchText); }, [] { AnswerInit(200, kInitFailed); });
+  GuardExport("QO_INIT", [launchText] { RunInit(launchText); },
+              [] {
+                NoteAnswerCause(AnswerCause::kInternalError);
+                AnswerInit(200, kInitFailed);
+              });
 }
