@@ -710,17 +710,17 @@ def test_an_unusable_token_key_is_the_configuration_error(game, platform_server,
     lines = run_init(game, launch, ["QO_LAST_CAUSE"])
     assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")]
     assert lines[-1] == {"call": "QO_LAST_CAUSE", "result": "token_key_invalid"}
+    assert platform_server.requests() == []
+    log = game.log_lines()
+    assert len([l for l in log if l.startswith("[token] setting token_key")]) == 1, log
+    value = line.partition("=")[2].strip()
+    assert not value or not any(value in l for l in log)
 
 
 def test_without_a_configuration_file_the_cause_is_config_missing(game):
     lines = run_init(game, TARNO_LAUNCH, ["QO_LAST_CAUSE"])
     assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")]
     assert lines[-1] == {"call": "QO_LAST_CAUSE", "result": "config_missing"}
-    assert platform_server.requests() == []
-    log = game.log_lines()
-    assert len([l for l in log if l.startswith("[token] setting token_key")]) == 1, log
-    value = line.partition("=")[2].strip()
-    assert not value or not any(value in l for l in log)
 
 
 def test_a_trailing_slash_of_api_url_is_dropped(game, platform_server):
