@@ -95,33 +95,98 @@ def token_fields(token):
 
 # ---- the platform's answer: every fault gives exactly one answer ----------------------
 
-ANSWER_CASES = [
-    ("plain success", {"kind": "plain", "code": 0, "msg": "ok", "data": {}}, SUCCESS_TARNO, 2),
+ANSWER_CASES = [  # (id, init's answer, the game's answers, step reports, QO_LAST_CAUSE after QO_INIT)
+    ("plain success", {"kind": "plain", "code": 0, "msg": "ok", "data": {}}, SUCCESS_TARNO, 2, "ok"),
     ("scrambled success", {"kind": "scrambled", "ts": "1700000000", "code": 0, "msg": "ok", "data": {"a": "b"}},
-     SUCCESS_TARNO, 2),
-    ("refused", {"kind": "plain", "code": 1001, "msg": "游戏不存在"}, [("QO_INIT", 1001, "游戏不存在", "")], 1),
-    ("refused without msg", {"kind": "json", "body": {"code": 7}}, [("QO_INIT", 7, "", "")], 1),
-    ("negative code", {"kind": "json", "body": {"code": -3, "msg": "x"}}, [("QO_INIT", -3, "x", "")], 1),
-    ("non-JSON", {"kind": "raw", "body": "oops"}, FAILED, 1),
-    ("empty", {"kind": "raw", "body": ""}, FAILED, 1),
-    ("HTTP 500 page", {"kind": "raw", "status": 500, "body": "<html>Internal Server Error</html>"}, FAILED, 1),
-    ("cut mid-answer", {"kind": "cut", "body": '{"code":0,"msg":"ok","data":{}}'}, FAILED, 1),
-    ("code as text", {"kind": "json", "body": {"code": "0", "msg": "ok", "data": {}}}, FAILED, 1),
-    ("no code", {"kind": "json", "body": {"msg": "ok", "data": {}}}, FAILED, 1),
-    ("data missing", {"kind": "json", "body": {"code": 0, "msg": "ok"}}, FAILED, 1),
-    ("data not an object", {"kind": "json", "body": {"code": 0, "msg": "ok", "data": "x"}}, FAILED, 1),
-    ("JSON array", {"kind": "json", "body": [0]}, FAILED, 1),
+     SUCCESS_TARNO, 2, "ok"),
+    ("refused", {"kind": "plain", "code": 1001, "msg": "游戏不存在"}, [("QO_INIT", 1001, "游戏不存在", "")], 1,
+     "platform_refused"),
+    ("refused without msg", {"kind": "json", "body": {"code": 7}}, [("QO_INIT", 7, "", "")], 1, "platform_refused"),
+    ("negative code", {"kind": "json", "body": {"code": -3, "msg": "x"}}, [("QO_INIT", -3, "x", "")], 1,
+     "platform_refused"),
+    ("refused with the library's own code", {"kind": "plain", "code": 200, "msg": "初始化失败"}, FAILED, 1,
+     "platform_refused"),
+    ("non-JSON", {"kind": "raw", "body": "oops"}, FAILED, 1, "answer_not_json"),
+    ("empty", {"kind": "raw", "body": ""}, FAILED, 1, "answer_not_json"),
+    ("HTTP 500 page", {"kind": "raw", "status": 500, "body": "<html>Internal Server Error</html>"}, FAILED, 1,
+     "answer_not_json"),
+    ("cut mid-answer", {"kind": "cut", "body": '{"code":0,"msg":"ok","data":{}}'}, FAILED, 1, "platform_closed"),
+    ("code as text", {"kind": "json", "body": {"code": "0", "msg": "ok", "data": {}}}, FAILED, 1,
+     "answer_unreadable"),
+    ("code beyond 32 bits", {"kind": "json", "body": {"code": 4294967296, "msg": "ok", "data": {}}}, FAILED, 1,
+     "answer_unreadable"),
+    ("no code", {"kind": "json", "body": {"msg": "ok", "data": {}}}, FAILED, 1, "answer_unreadable"),
+    ("data missing", {"kind": "json", "body": {"code": 0, "msg": "ok"}}, FAILED, 1, "answer_unreadable"),
+    ("data not an object", {"kind": "json", "body": {"code": 0, "msg": "ok", "data": "x"}}, FAILED, 1,
+     "answer_unreadable"),
+    ("JSON array", {"kind": "json", "body": [0]}, FAILED, 1, "answer_unreadable"),
 ]
 
 
-@pytest.mark.parametrize("answer,expected,step_count", [c[1:] for c in ANSWER_CASES],
+@pytest.mark.parametrize("answer,expected,step_count,cause", [c[1:] for c in ANSWER_CASES],
                          ids=[c[0] for c in ANSWER_CASES])
-def test_each_answer_of_the_platform_gives_one_answer(game, platform_server, answer, expected, step_count):
+def test_each_answer_of_the_platform_gives_one_answer(game, platform_server, answer, expected, step_count, cause):
     platform_server.script("init", "index", answer)
     configure(game, platform_server.config(), TARNO_SECTION)
-    lines = run_init(game, TARNO_LAUNCH)
+    lines = run_init(game, TARNO_LAUNCH, ["QO_LAST_CAUSE"])
     assert brief(lines) == expected
+    assert lines[-1] == {"call": "QO_LAST_CAUSE", "result": cause}
     assert [s["step"] for s in steps(platform_server)] == ["10"] * step_count
+
+
+class HungServer:
+    """A port whose server takes connections (the system's backlog) and never reads them."""
+
+    def __enter__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(16)
+        return self
+
+    def config(self):
+        return f"api_url=http://127.0.0.1:{self.socket.getsockname()[1]}\n"
+
+    def __exit__(self, *exc):
+        self.socket.close()
+
+
+# Failures QO_INIT answers alike, (200, "初始化失败"), each named by its own cause. A time-out runs on
+# the host's fast clock (the library's 30 s in 3 s). (id, the [setting] lines for the platform's
+# fixture, init's scripted answer or None, the fast clock, QO_LAST_CAUSE inside the answer)
+ALIKE_FAILURES = [
+    ("inline comment in api_url", lambda server: server.config().replace("\n", " ; the platform\n", 1), None,
+     False, "api_url_invalid"),
+    ("https to an http server", lambda server: server.config().replace("http://", "https://", 1), None, False,
+     "tls_failed"),
+    ("the template's placeholder host", lambda server: "api_url=https://PLATFORM_API_HOST\n", None, False,
+     "api_url_placeholder"),
+    ("platform down", lambda server: f"api_url=http://127.0.0.1:{free_port()}\n", None, False, "platform_down"),
+    ("connection closed without an answer", lambda server: server.config(), {"kind": "silent", "hold": 0}, False,
+     "platform_closed"),
+    ("platform silent", lambda server: server.config(), {"kind": "silent"}, True, "platform_timeout"),
+    ("whole server hung", None, None, True, "platform_timeout"),
+]
+
+
+@pytest.mark.parametrize("setting,answer,fast,cause", [c[1:] for c in ALIKE_FAILURES],
+                         ids=[c[0] for c in ALIKE_FAILURES])
+def test_failures_answered_alike_each_name_their_cause(game, platform_server, setting, answer, fast, cause):
+    if answer is not None:
+        platform_server.script("init", "index", answer)
+    with HungServer() as hung:
+        configure(game, setting(platform_server) if setting else hung.config(), TARNO_SECTION)
+        before = ([["fast_clock", "10"]] if fast else []) + [["inside_next_callback", "QO_LAST_CAUSE"]]
+        lines = run_init(game, TARNO_LAUNCH, ["QO_LAST_CAUSE"], before=before)
+    assert brief(lines) == FAILED
+    # Read inside the answer and after the export alike.
+    assert [l for l in lines if l.get("call") == "QO_LAST_CAUSE"] == [{"call": "QO_LAST_CAUSE", "result": cause}] * 2
+
+
+def test_the_cause_belongs_to_the_thread_that_got_the_answer(game, platform_server):
+    configure(game, f"api_url=http://127.0.0.1:{free_port()}\n", TARNO_SECTION)
+    lines = run_init(game, TARNO_LAUNCH, ["QO_LAST_CAUSE"], ["on_threads", "1", "QO_LAST_CAUSE"], before=[["QO_LAST_CAUSE"]])
+    causes = [l["result"] for l in lines if l.get("call") == "QO_LAST_CAUSE"]
+    assert causes == ["", "platform_down", ""]
 
 
 def test_platform_down_gives_one_failure_and_one_step_attempt(game):
@@ -303,13 +368,14 @@ IQIYI_SECTION = SECTION.format("iqiyi_pc", "iqiyi", "111")
 IQIYI_REFUSED = ("QO_INIT", 200, "未成年人不允许登录", "iqiyi")
 IQIYI_ERROR = ("QO_INIT", 200, "iQiyi PC初始化异常", "iqiyi")
 
-# id, launch, fakes, sections, env, init answer data, answers, step count (None: no request at all)
+# id, launch, fakes, sections, env, init answer data, answers, step count (None: no request at all),
+# QO_LAST_CAUSE read inside the first answer
 CHANNEL_FAULTS = [
     dict(id="10 section incomplete", launch=TARNO_LAUNCH, sections="[tarno_pc]\nchannel=tarno\n",
-         answers=[("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", ""), success("")], steps=2),
+         answers=[("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", ""), success("")], steps=2, cause="config_invalid"),
     dict(id="3 authentication refused", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei"],
          env={"FAKE_XL_USERAUTHENTIC": "0"},
-         answers=[("QO_EXIT", 0, "退出游戏", ""), success("")], steps=2),
+         answers=[("QO_EXIT", 0, "退出游戏", ""), success("")], steps=2, cause="channel_failed"),
     # The game ends the session from inside that answer: nothing follows it.
     dict(id="10 section incomplete, the game exits on it", launch=TARNO_LAUNCH, sections="[tarno_pc]\nchannel=tarno\n",
          before=[["inside_next_callback", "QO_EXIT"]],
@@ -317,27 +383,27 @@ CHANNEL_FAULTS = [
     dict(id="3 authentication refused, the game exits on it", launch="userId=U3 gameId=G3 xlData=x",
          fakes=["xunlei"], env={"FAKE_XL_USERAUTHENTIC": "0"}, before=[["inside_next_callback", "QO_EXIT"]],
          answers=[("QO_EXIT", 0, "退出游戏", "")], steps=None),
-    dict(id="3 launcher library missing", launch="userId=U3 gameId=G3 xlData=x", answers=[success("")], steps=2),
+    dict(id="3 launcher library missing", launch="userId=U3 gameId=G3 xlData=x", answers=[success("")], steps=2, cause="ok"),
     dict(id="3 launcher without XL_Report", launch="userId=U3 gameId=G3 xlData=x", fakes=["xunlei_no_report"],
          answers=[success("")], steps=2),
     dict(id="7 kit missing", launch=RG_LAUNCH, answer_data=RG_DATA,
-         answers=[("QO_INIT", 200, "初始化失败，无法加载 SDK DLL", "")], steps=1),
+         answers=[("QO_INIT", 200, "初始化失败，无法加载 SDK DLL", "")], steps=1, cause="channel_dll_missing"),
     dict(id="7 kit entry missing", launch=RG_LAUNCH, fakes=["pay360_no_async"], answer_data=RG_DATA,
-         answers=[("QO_INIT", 200, "初始化失败，无法获取函数地址", "")], steps=1),
+         answers=[("QO_INIT", 200, "初始化失败，无法获取函数地址", "")], steps=1, cause="channel_entry_missing"),
     dict(id="7 kit init refused", launch=RG_LAUNCH, fakes=["pay360"], env={"FAKE_360SDK_INIT_RESULT": "5"},
-         answer_data=RG_DATA, answers=FAILED, steps=1),
+         answer_data=RG_DATA, answers=FAILED, steps=1, cause="channel_failed"),
     dict(id="7 answer without appid", launch=RG_LAUNCH, fakes=["pay360"],
-         answer_data={"channel_init_params": {"qid": "42"}}, answers=FAILED, steps=1),
+         answer_data={"channel_init_params": {"qid": "42"}}, answers=FAILED, steps=1, cause="answer_unreadable"),
     dict(id="7 qid not a number", launch=RG_LAUNCH, fakes=["pay360"],
          answer_data={"channel_init_params": {"appid": "A7", "qid": "4x2"}}, answers=FAILED, steps=1),
     dict(id="7 qid as a number", launch=RG_LAUNCH, fakes=["pay360"],
          answer_data={"channel_init_params": {"appid": "A7", "qid": 42}}, answers=FAILED, steps=1),
     dict(id="11 minor refused", launch=IQIYI_LAUNCH, fakes=["iqiyi"], sections=IQIYI_SECTION,
-         env={"FAKE_IQIYI_INIT": "-2"}, answers=[IQIYI_REFUSED], steps=None),
+         env={"FAKE_IQIYI_INIT": "-2"}, answers=[IQIYI_REFUSED], steps=None, cause="channel_failed"),
     dict(id="11 game_id not a number", launch="agent=iqiyi&user_id=U11&game_id=abc", fakes=["iqiyi"],
-         sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None),
+         sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None, cause="invalid_argument"),
     dict(id="11 server_id beyond 32 bits", launch="agent=iqiyi&user_id=U11&game_id=1&server_id=2147483648",
-         fakes=["iqiyi"], sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None),
+         fakes=["iqiyi"], sections=IQIYI_SECTION, answers=[IQIYI_ERROR], steps=None, cause="invalid_argument"),
     dict(id="11 sdk missing goes on", launch=IQIYI_LAUNCH, sections=IQIYI_SECTION,
          answers=[success("iqiyi")], steps=2),
     dict(id="11 sdk entry missing goes on", launch=IQIYI_LAUNCH, fakes=["iqiyi_no_init"], sections=IQIYI_SECTION,
@@ -355,8 +421,12 @@ CHANNEL_FAULTS = [
 
 @pytest.mark.parametrize("case", CHANNEL_FAULTS, ids=[c["id"] for c in CHANNEL_FAULTS])
 def test_channel_failures_answer_exactly(game, platform_server, case):
+    if "cause" in case:
+        case = dict(case, before=[["inside_next_callback", "QO_LAST_CAUSE"]])
     lines = run_case(game, platform_server, case)
     assert brief(lines) == case["answers"]
+    if "cause" in case:
+        assert [l for l in lines if "call" in l] == [{"call": "QO_LAST_CAUSE", "result": case["cause"]}]
     if case["steps"] is None:
         assert platform_server.requests() == []
     else:
@@ -650,13 +720,20 @@ UNUSABLE_TOKEN_KEYS = [  # (id, the key's line in [setting], launch text)
 @pytest.mark.parametrize("line,launch", [c[1:] for c in UNUSABLE_TOKEN_KEYS], ids=[c[0] for c in UNUSABLE_TOKEN_KEYS])
 def test_an_unusable_token_key_is_the_configuration_error(game, platform_server, line, launch):
     game.write_config("[setting]\ndebug=1\n" + platform_server.config() + line + TARNO_SECTION)
-    lines = run_init(game, launch)
+    lines = run_init(game, launch, ["QO_LAST_CAUSE"])
     assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")]
+    assert lines[-1] == {"call": "QO_LAST_CAUSE", "result": "token_key_invalid"}
     assert platform_server.requests() == []
     log = game.log_lines()
     assert len([l for l in log if l.startswith("[token] setting token_key")]) == 1, log
     value = line.partition("=")[2].strip()
     assert not value or not any(value in l for l in log)
+
+
+def test_without_a_configuration_file_the_cause_is_config_missing(game):
+    lines = run_init(game, TARNO_LAUNCH, ["QO_LAST_CAUSE"])
+    assert brief(lines) == [("QO_INIT", 200, "QOSdk_config.ini配置错误请检查", "")]
+    assert lines[-1] == {"call": "QO_LAST_CAUSE", "result": "config_missing"}
 
 
 def test_a_trailing_slash_of_api_url_is_dropped(game, platform_server):

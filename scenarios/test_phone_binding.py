@@ -82,9 +82,10 @@ def test_bind_phone_without_the_popup_or_its_entry_is_a_failure(game, platform_s
     if variant:
         game.add_fake(variant)
     calls = initialised(game, platform_server)
-    answers, proc = game.run(*calls, ["QO_USER_BIND_PHONE"])
+    answers, proc = game.run(*calls, ["QO_USER_BIND_PHONE"], ["QO_LAST_CAUSE"])
     assert proc.returncode == 0, proc.stderr
     assert bind_answers(answers) == [NOT_SHOWN]
+    assert answers[-2] == {"call": "QO_LAST_CAUSE", "result": "popup_missing"}
     assert game.fake_calls() == []
 
 

@@ -225,7 +225,7 @@ def test_the_check_is_ready_exactly_where_the_session_starts(tmp_path, platform_
     code, lines = run_check(game.root, winpath(game.root))
     before = ["hold_file", winpath(config_path)] if held else None
     answers, proc = game.run(*([before] if before else []), ["RegisterCallback"],
-                             ["QO_INIT", "--token=tok-1 --source=desk"])
+                             ["QO_INIT", "--token=tok-1 --source=desk"], ["QO_LAST_CAUSE"])
     if holder:
         holder.join(timeout=0)  # it ends with its pump
 
@@ -241,6 +241,7 @@ def test_the_check_is_ready_exactly_where_the_session_starts(tmp_path, platform_
         assert len(named) == 1 and named[0].startswith(expected), lines
     if make_config == "folder" or held:
         assert inits == [(200, "QOSdk_config.ini配置错误请检查")], inits  # the configuration error, nothing sent
+        assert {"call": "QO_LAST_CAUSE", "result": "config_unreadable"} in answers, answers
         assert platform_server.requests("init", "index") == []
 
 

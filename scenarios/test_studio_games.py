@@ -57,6 +57,7 @@ def test_a_studio_game_built_from_the_kit_plays_a_session_against_the_kits_sandb
     # No QO_PAY answer: a made order answers nothing.
     assert answers == [("QO_INIT", 0, "初始化成功"), ("QO_LOGIN", 0, "登录成功")] + \
         [("QO_UPLOAD_ROLE", 0, "上报成功")] * 3  # login's own report, the game's, the logout at exit
+    assert {a["cause"] for a in lines if "type" in a} == {"ok"}  # QO_LAST_CAUSE, bound and read in the callback
     first = next(a for a in lines if "type" in a)
     assert first["channel"] == "tarno" and json.loads(first["data"])["callback_key"]
     login = next(a for a in lines if a.get("type") == "QO_LOGIN")

@@ -253,9 +253,24 @@ QONET_API void QONET_CALL QO_EXIT(void);
  * does not wait for the hall. */
 QONET_API void QONET_CALL QO_OPENDWK_DLG(const char* page_key, int width, int height);
 
+/* Why the last answer delivered on the calling thread came as it came: one
+ * stable lower-case word, "ok" for a success (and the quit request), "" before
+ * the thread's first answer. The answer itself (code, msg, data) does not
+ * change: this tells apart failures that answer alike, e.g. QO_INIT's
+ * (200, "初始化失败") for "platform_down", "platform_timeout", "tls_failed",
+ * "api_url_invalid", ... A refusal of the platform's own is "platform_refused",
+ * its code and message in the answer. Every word, its cause and its fix are
+ * in SDK.md ("Answers and causes"); new words may come in later versions.
+ * Read it inside the callback or after the export has returned, on the same
+ * thread; the text is static (never free it) and stays valid while the
+ * library is loaded. Sends nothing; returns at once. E.g. in the callback:
+ *   if (code != CODE_SUCCESS) log_line("%ls failed (%d): %s", type, code, QO_LAST_CAUSE()); */
+QONET_API const char* QONET_CALL QO_LAST_CAUSE(void);
+
 /* Function-pointer types for games that bind the exports with GetProcAddress
- * (by the undecorated names above), e.g.
- *   QO_INIT_FN init = (QO_INIT_FN)(void*)GetProcAddress(library, "QO_INIT"); */
+ * (by the undecorated names above). FARPROC goes to the export's type through
+ * void (*)(void), which C and C++ allow and compilers do not warn about, e.g.
+ *   QO_INIT_FN init = (QO_INIT_FN)(void (*)(void))GetProcAddress(library, "QO_INIT"); */
 typedef void(QONET_CALL* RegisterCallback_FN)(GameCallback callback);
 typedef void(QONET_CALL* QO_INIT_FN)(void* reserved, const wchar_t* launch_text);
 typedef void(QONET_CALL* QO_LOGIN_FN)(void);
@@ -275,6 +290,7 @@ typedef void(QONET_CALL* QO_USER_BIND_PHONE_STATUS_FN)(void);
 typedef void(QONET_CALL* QO_ReportProcess_FN)(int step);
 typedef void(QONET_CALL* QO_EXIT_FN)(void);
 typedef void(QONET_CALL* QO_OPENDWK_DLG_FN)(const char* page_key, int width, int height);
+typedef const char*(QONET_CALL* QO_LAST_CAUSE_FN)(void);
 
 #ifdef __cplusplus
 }

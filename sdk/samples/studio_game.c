@@ -9,7 +9,8 @@
  *
  * Every answer becomes one JSON line in "<own path>.answers.jsonl":
  *   {"version":"x.y.z"}                       QONET_VERSION of the header
- *   {"type":..,"code":..,"msg":..,"data":..,"channel":..}
+ *   {"type":..,"code":..,"msg":..,"data":..,"channel":..,"cause":..}
+ *                                              cause: QO_LAST_CAUSE's word for it
  *   {"popup":"<title>"}                        the pay popup, once seen
  *   {"done":true} */
 #include <stdio.h>
@@ -22,6 +23,8 @@
 static FILE* answers_file = NULL;
 static HWND main_window = NULL;
 static DWORD popup_seen_at = 0;
+/* Bound by name, as qonet.h shows for a game that loads the library itself. */
+static QO_LAST_CAUSE_FN last_cause = NULL;
 
 /* The text as a JSON string (UTF-8). */
 static void write_json_text(const wchar_t* text) {
@@ -53,7 +56,8 @@ static void QONET_CALL on_answer(const wchar_t* type, int code, const wchar_t* m
   write_json_text(data);
   fputs(",\"channel\":", answers_file);
   write_json_text(channel);
-  fputs("}\n", answers_file);
+  /* The cause word ("ok" for a success) tells apart failures that answer alike. */
+  fprintf(answers_file, ",\"cause\":\"%s\"}\n", last_cause != NULL ? last_cause() : "?");
   fflush(answers_file);
 }
 
@@ -128,6 +132,7 @@ int main(void) {
   ShowWindow(main_window, SW_SHOWNORMAL);
   while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 
+  last_cause = (QO_LAST_CAUSE_FN)(void (*)(void))GetProcAddress(GetModuleHandleW(L"libQoNet.dll"), "QO_LAST_CAUSE");
   RegisterCallback(on_answer);
   QO_INIT(NULL, launch_text());
   QO_LOGIN();

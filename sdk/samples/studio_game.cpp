@@ -3,7 +3,8 @@
 // plays one session on the thread of its main window: QO_INIT with the game's
 // command line after its own path as the launch text, QO_LOGIN, a role report, an order whose pay
 // popup the player closes after a moment, and QO_EXIT. It writes the same
-// answers file as studio_game.c ("<own path>.answers.jsonl").
+// answers file as studio_game.c ("<own path>.answers.jsonl"), each answer
+// with the cause word QO_LAST_CAUSE gives for it.
 #include <windows.h>
 
 #include <cstdio>
@@ -49,7 +50,9 @@ void WriteLine(const std::string& line) {
 void QONET_CALL OnAnswer(const wchar_t* type, int code, const wchar_t* msg, const wchar_t* data,
                          const wchar_t* channel) {
   WriteLine("{\"type\":" + JsonText(type) + ",\"code\":" + std::to_string(code) + ",\"msg\":" + JsonText(msg) +
-            ",\"data\":" + JsonText(data) + ",\"channel\":" + JsonText(channel) + "}");
+            ",\"data\":" + JsonText(data) + ",\"channel\":" + JsonText(channel) +
+            // Why it came so: "ok", or the failure's cause word (SDK.md, "Answers and causes").
+            ",\"cause\":\"" + QO_LAST_CAUSE() + "\"}");
 }
 
 // While QO_PAY shows the pay popup, its message loop runs this thread's

@@ -1,5 +1,6 @@
 #include "answers/callbacks.h"
 
+#include "answers/answer_cause.h"
 #include "answers/export_guard.h"
 #include "base/text_convert.h"
 #include "session/debug_log.h"
@@ -27,6 +28,7 @@ template <typename Summary>
 void DeliverAndLogFive(const char* name, const wchar_t* type, int32_t code, const std::wstring& msg,
                        const std::wstring& data, const Summary& summary) {
   GuardExport(name, [&] {
+    SettleAnswerCause(code);
     const GameCallback callback = Session().sGameCallback;
     if (callback == nullptr) return;
     callback(type, code, msg.c_str(), data.c_str(), L"");
@@ -40,6 +42,7 @@ template <typename Line>
 void DeliverAndLogOne(const char* name, const wchar_t* type, int32_t code, const std::wstring& msg,
                       const std::wstring& data, const Line& line) {
   GuardExport(name, [&] {
+    SettleAnswerCause(code);
     const GameCallback callback = Session().sGameCallback;
     if (callback == nullptr) return;
     callback(type, code, msg.c_str(), data.c_str(), L"");
@@ -60,6 +63,7 @@ std::string WithDataLine(const char* name, int32_t code, const std::wstring& msg
 void initCallBack(int32_t code, std::wstring msg, std::wstring data, std::wstring channel) {
   GuardExport("initCallBack", [&] {
     WriteLog("initCallBack-----");
+    SettleAnswerCause(code);
     const GameCallback callback = Session().sGameCallback;
     if (callback == nullptr) return;
     WriteLog("qo_callback------");

@@ -1,7 +1,8 @@
 // Delivery of outcomes to the game's registered callback, one function per
 // callback type. Each logs its outcome; with no callback registered the
 // outcome is dropped. None of them lets an exception out (also not one thrown
-// by the game's callback).
+// by the game's callback). Each settles the answer's cause (answer_cause.h)
+// first, so the game reads it inside its callback and after the export.
 #pragma once
 
 #include <cstdint>

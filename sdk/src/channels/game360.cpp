@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "answers/answer_cause.h"
 #include "base/unique_any.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/game360_text.h"
@@ -206,6 +207,7 @@ void AuthenticateOnce(const GameLine& game) {
   if (result == 0 || result == 3) {
     Launch360Game();
     WriteLog("QH360SDKFunction, ExitProcess renzheng 0");
+    NoteAnswerCause(AnswerCause::kChannelFailed);
     game.askToQuit();
   }
   gAuthDone = true;
@@ -329,10 +331,12 @@ bool Start360PaySdk(const cJSON* answerData, const GameLine& game) {
   switch (Load360PaySdk()) {
     case Sdk360LoadResult::kNotLoadable:
       WriteLog("LoadLibrary failed");
+      NoteAnswerCause(AnswerCause::kChannelDllMissing);
       game.answer(200, kInitNotLoadable, L"");
       return false;
     case Sdk360LoadResult::kEntryMissing:
       WriteLog("GetProcAddress failed");
+      NoteAnswerCause(AnswerCause::kChannelEntryMissing);
       game.answer(200, kInitEntryMissing, L"");
       return false;
     case Sdk360LoadResult::kLoaded:
@@ -346,6 +350,7 @@ bool Start360PaySdk(const cJSON* answerData, const GameLine& game) {
   if (!values) WriteLog("360 SDK: the init answer has no text appid and qid under channel_init_params");
   if (!values || !FillSDK360InitParam(values->appId, values->qid, &param)) {
     Release360PaySdk();
+    NoteAnswerCause(AnswerCause::kAnswerUnreadable);
     game.failed();
     return false;
   }
@@ -357,6 +362,7 @@ bool Start360PaySdk(const cJSON* answerData, const GameLine& game) {
   WriteLog("pSDK360_Init result: " + std::to_string(result));
   if (result == 0) return true;
   Release360PaySdk();
+  NoteAnswerCause(AnswerCause::kChannelFailed);
   game.failed();
   return false;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "answers/answer_cause.h"
 #include "channels/anti_addiction.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/channel_section.h"
@@ -156,6 +157,7 @@ void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader, const GameLine& gam
   const std::optional<int> fen = RoundedAmountFen(amountItem);
   if (!orderId || !fen) {
     WriteLog("iQiyi PC PAY: missing order_id or amount");
+    NoteAnswerCause(AnswerCause::kAnswerUnreadable);
     game.answer(200, L"支付失败，参数错误", L"");
     return;
   }
@@ -163,6 +165,7 @@ void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader, const GameLine& gam
   WriteLog("iQiyi PC PAY: orderId=" + *orderId + " money_yuan=" + yuan);
   if (!loader.LoadIqiyiDll()) {
     WriteLog("iQiyi PC PAY: LoadDll failed");
+    NoteAnswerCause(AnswerCause::kChannelDllMissing);
     game.answer(200, L"支付失败，加载SDK失败", L"");
     return;
   }
@@ -172,6 +175,7 @@ void PresentIqiyiPay(const cJSON* data, IqiyiLoader& loader, const GameLine& gam
   WriteLog("iQiyi PC PAY result: " + std::to_string(result));
   if (result == kIqiyiEntryMissing) {
     // Nothing was opened: the game must not hear of a success.
+    NoteAnswerCause(AnswerCause::kChannelEntryMissing);
     game.answer(200, L"支付失败，加载SDK失败", L"");
     return;
   }
@@ -219,6 +223,7 @@ bool Start(const std::string& launchText, const GameLine& game) {
     if (!gameNumber || !serverNumber) {
       WriteLog(std::string("iQiyi PC: EXCEPTION: ") + (gameNumber ? "server_id" : "game_id") +
                " is not a 32-bit number");
+      NoteAnswerCause(AnswerCause::kInvalidArgument);
       game.answer(200, kInitError, kChannelName);
       return false;
     }
@@ -231,6 +236,7 @@ bool Start(const std::string& launchText, const GameLine& game) {
     const AntiAddictionDecision decision = DecideAntiAddiction(result, LocalHour());
     for (const std::string& line : decision.logLines) WriteLog(line);
     if (decision.allowed) return true;
+    NoteAnswerCause(AnswerCause::kChannelFailed);
     game.answer(200, kMinorRefused, kChannelName);
     return false;
   } catch (const std::exception& error) {
@@ -238,6 +244,7 @@ bool Start(const std::string& launchText, const GameLine& game) {
   } catch (...) {
     WriteLog("iQiyi PC: UNKNOWN EXCEPTION");
   }
+  NoteAnswerCause(AnswerCause::kInternalError);
   game.answer(200, kInitError, kChannelName);
   return false;
 }
@@ -249,6 +256,7 @@ bool ReportRole(const cJSON* sent, const GameLine& game) {
   IqiyiLoader& loader = GetIqiyiLoader();
   if (!loader.LoadIqiyiDll()) {
     WriteLog("iQiyi PC UPLOAD_ROLE: LoadDll failed");
+    NoteAnswerCause(AnswerCause::kChannelDllMissing);
     game.answer(200, kRoleLibraryMissing, L"");
     return false;
   }

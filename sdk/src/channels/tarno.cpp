@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "answers/answer_cause.h"
 #include "channels/channel_section.h"
 #include "channels/channel_table.h"
 #include "channels/tarno_exit.h"
@@ -39,6 +40,7 @@ bool Start(const std::string& launchText, const GameLine& game) {
     session.sChannelData += '&';
     session.sChannelData += ChannelSectionPairs(read.values);
   } else {
+    NoteAnswerCause(AnswerCause::kConfigInvalid);
     game.configError();
   }
   return true;

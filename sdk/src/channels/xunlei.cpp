@@ -1,5 +1,6 @@
 #include "channels/xunlei.h"
 
+#include "answers/answer_cause.h"
 #include "channels/channel_lib_loader.h"
 #include "channels/role_values.h"
 #include "platform_api/step_report.h"
@@ -36,7 +37,10 @@ bool Start(const std::string& launchText, const GameLine& game) {
   const auto result = XlUserAuthentic(library, FindMainWindow(), gIds.gameId.c_str(), gIds.userId.c_str());
   if (!result) return true;
   WriteLog("XL_Report----4---nResult----:" + std::to_string(*result));
-  if (*result == 0) game.askToQuit();
+  if (*result == 0) {
+    NoteAnswerCause(AnswerCause::kChannelFailed);
+    game.askToQuit();
+  }
   return true;
 }
 
@@ -82,6 +86,7 @@ bool ReportRole(const cJSON* sent, const GameLine& game) {
   WriteLog("XL_PlayGame------000--");
   if (library == nullptr) {
     WriteLog("load dll failed...\n");
+    NoteAnswerCause(AnswerCause::kChannelDllMissing);
     game.askToQuit();
     return true;
   }

@@ -29,4 +29,5 @@
   QONET_EXPORT(QO_USER_BIND_PHONE_STATUS, bind_phone)        \
   QONET_EXPORT(QO_ReportProcess, report_process)             \
   QONET_EXPORT(QO_EXIT, exit)                                \
-  QONET_EXPORT(QO_OPENDWK_DLG, wanka)
+  QONET_EXPORT(QO_OPENDWK_DLG, wanka)                        \
+  QONET_EXPORT(QO_LAST_CAUSE, cause)

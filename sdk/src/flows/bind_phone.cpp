@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "base/text_convert.h"
@@ -35,6 +36,7 @@ void ShowBindPhonePage() noexcept {
         const std::string& url = Session().sBindPhoneUrl;
         if (url.empty()) {
           WriteLog("user_bind_phone_url is empty, skip loading TolvaPay.dll");
+          NoteAnswerCause(AnswerCause::kNotOffered);
           return answer(kSdkError, L"绑定手机URL为空");
         }
         const HMODULE popup = LoadPopupLibrary();
@@ -43,6 +45,7 @@ void ShowBindPhonePage() noexcept {
         if (show == nullptr) {
           // Nothing can be shown: telling the game the page opened would hide it.
           WriteLog("QO_USER_BIND_PHONE: TolvaPay.dll or its ShowDuiLibWindow is missing");
+          NoteAnswerCause(AnswerCause::kPopupMissing);
           return answer(kSdkError, kPageNotShown);
         }
         // The URL is UTF-8 like every session text; the popup returns when it closes.
@@ -50,7 +53,10 @@ void ShowBindPhonePage() noexcept {
         show(wideUrl.c_str(), L"绑定手机号", 900, 537);
         answer(0, L"绑定手机地址已打开");
       },
-      [&] { answer(kSdkError, kPageNotShown); });
+      [&] {
+        NoteAnswerCause(AnswerCause::kInternalError);
+        answer(kSdkError, kPageNotShown);
+      });
 }
 
 void AnswerBindPhoneStatus() noexcept {
@@ -58,6 +64,7 @@ void AnswerBindPhoneStatus() noexcept {
     if (!Session().sBindPhoneUrl.empty()) return userBindPhoneStatusCallBack(L"绑定手机号已开启", L"");
     WriteLog("user_bind_phone_url is empty, skip loading bind phone icon");
     // Deliberately the type of QO_USER_BIND_PHONE: the status type has no failure code.
+    NoteAnswerCause(AnswerCause::kNotOffered);
     userBindPhoneCallBack(kSdkError, L"绑定手机号未开启", L"");
   });
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "base/text_convert.h"
@@ -35,6 +36,12 @@ constexpr AnswerTexts kWankaReportTexts{L"上报成功", L"上报大玩咖失败
 
 enum class UserIdField { kNotAdded, kAddWhenKnown };
 
+// A failure the library finds itself, with its cause.
+void Refuse(AnswerOnce& answer, AnswerCause cause, const std::wstring& msg) {
+  NoteAnswerCause(cause);
+  answer(kSdkError, msg);
+}
+
 // Adds the common fields and the session's ids, posts, and answers by the
 // rule the four exports share.
 void PostAndAnswer(const Endpoint& endpoint, cJSON* request, UserIdField userId, const AnswerTexts& texts,
@@ -61,11 +68,11 @@ void WankaRequest(const char* name, const Endpoint& endpoint, const wchar_t* not
       name,
       [&] {
         WriteLog(name);
-        if (!Session().sIsLogined) return answer(kSdkError, notLoggedIn);
+        if (!Session().sIsLogined) return Refuse(answer, AnswerCause::kNotLoggedIn, notLoggedIn);
         CJsonPtr request(cJSON_CreateObject());
         PostAndAnswer(endpoint, request.get(), UserIdField::kAddWhenKnown, texts, answer);
       },
-      [&] { answer(kSdkError, texts.unreadable); });
+      [&] { Refuse(answer, AnswerCause::kInternalError, texts.unreadable); });
 }
 
 std::string Utf8Argument(const char* text) { return EnsureUtf8(text != nullptr ? text : ""); }
@@ -81,11 +88,11 @@ void ReportChat(const char* chatJson) noexcept {
         WriteLog("QO_REPORT_CHAT-----" + LogPrefix(record));
         const SdkSession& session = Session();
         ChatRecordCheck check = CheckChatRecord(record, session.sIsLogined, session.sUserId);
-        if (!check.failure.empty()) return answer(kSdkError, check.failure);
+        if (!check.failure.empty()) return Refuse(answer, check.cause, check.failure);
         StampChatRecord(check.record.get(), session.sUserId, static_cast<int64_t>(std::time(nullptr)));
         PostAndAnswer(kReportChat, check.record.get(), UserIdField::kNotAdded, kChatTexts, answer);
       },
-      [&] { answer(kSdkError, kChatTexts.unreadable); });
+      [&] { Refuse(answer, AnswerCause::kInternalError, kChatTexts.unreadable); });
 }
 
 void FilterText(const char* text, int scene) noexcept {
@@ -95,12 +102,12 @@ void FilterText(const char* text, int scene) noexcept {
       [&] {
         const std::string utf8 = Utf8Argument(text);
         WriteLog("QO_UIC_FILTER text=" + LogPrefix(utf8) + " scene=" + std::to_string(scene));
-        if (utf8.empty()) return answer(kSdkError, L"敏感词过滤失败,text 不能为空");
-        if (scene <= 0) return answer(kSdkError, L"敏感词过滤失败,scene 参数错误");
+        if (utf8.empty()) return Refuse(answer, AnswerCause::kInvalidArgument, L"敏感词过滤失败,text 不能为空");
+        if (scene <= 0) return Refuse(answer, AnswerCause::kInvalidArgument, L"敏感词过滤失败,scene 参数错误");
         CJsonPtr request = FilterRequest(utf8, scene);
         PostAndAnswer(kUserUicFilter, request.get(), UserIdField::kNotAdded, kFilterTexts, answer);
       },
-      [&] { answer(kSdkError, kFilterTexts.unreadable); });
+      [&] { Refuse(answer, AnswerCause::kInternalError, kFilterTexts.unreadable); });
 }
 
 void GetWankaInfo() noexcept {

@@ -44,14 +44,15 @@ ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer) {
 
 ChatRecordCheck CheckChatRecord(const std::string& utf8Record, bool loggedIn, const std::string& userId) {
   ChatRecordCheck check;
-  auto refuse = [&check](std::wstring message) {
+  auto refuse = [&check](std::wstring message, AnswerCause cause = AnswerCause::kInvalidArgument) {
     check.record.reset();
     check.failure = std::move(message);
+    check.cause = cause;
     return std::move(check);
   };
   if (utf8Record.empty()) return refuse(L"上报失败,无效的聊天参数");
   if (!IsJsonObjectText(utf8Record)) return refuse(L"上报失败,无效的聊天参数!");
-  if (!loggedIn) return refuse(L"上报失败,请先登录游戏");
+  if (!loggedIn) return refuse(L"上报失败,请先登录游戏", AnswerCause::kNotLoggedIn);
   check.record.reset(cJSON_Parse(utf8Record.c_str()));
   if (!check.record) return refuse(L"上报失败,JSON 解析错误");
   for (const char* name : kRequiredChatMembers) {
@@ -60,7 +61,7 @@ ChatRecordCheck CheckChatRecord(const std::string& utf8Record, bool loggedIn, co
     }
   }
   // A user_id inside the record does not stand in for the stored one.
-  if (userId.empty()) return refuse(L"上报失败,未获取到 user_id, 请先调用 QO_LOGIN");
+  if (userId.empty()) return refuse(L"上报失败,未获取到 user_id, 请先调用 QO_LOGIN", AnswerCause::kNotLoggedIn);
   return check;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "text/cjson_ptr.h"
 
 // The platform answer as these four exports read it (their own rule: a
@@ -22,9 +23,11 @@ struct ChatFamilyAnswer {
 ChatFamilyAnswer ReadChatFamilyAnswer(const std::string& answer);
 
 // The chat record's checks in their order. On success `record` holds the
-// parsed record; otherwise `failure` is the answer's message (UTF-16).
+// parsed record; otherwise `failure` is the answer's message (UTF-16) and
+// `cause` its cause.
 struct ChatRecordCheck {
   std::wstring failure;
+  AnswerCause cause = AnswerCause::kNone;
   CJsonPtr record;
 };
 ChatRecordCheck CheckChatRecord(const std::string& utf8Record, bool loggedIn, const std::string& userId);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "base/text_convert.h"
@@ -39,9 +40,17 @@ GameLine InitGameLine() {
     AnswerInit(code, msg.c_str(), channel.c_str());
   };
   game.failed = [] { AnswerInit(200, kInitFailed); };
-  game.configError = [] { AnswerInit(200, kInitConfigError); };
+  game.configError = [] { AnswerInit(200, kInitConfigError); };  // the driver notes which setting
   game.askToQuit = [] { exitCallBack(kExitGameMessage, L""); };
   return game;
+}
+
+// Whether a QOSdk_config.ini is where the settings are looked for.
+bool ConfigFileFound() {
+  for (const std::wstring& file : SettingFiles(LibraryFolder(), ProgramFolder())) {
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  }
+  return false;
 }
 
 // Builds sChannelData for the detected channel: the driver's start, else the
@@ -105,11 +114,13 @@ void AnswerSuccess(const cJSON* answerData, const std::string& serverId, const s
   const PrintedGameData printed = PrintGameData(game);
   if (printed.status == PrintedGameData::Status::kNotCreated) {
     WriteLog("Failed to create JSON object.");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitNoGameData);
     return;
   }
   if (printed.status == PrintedGameData::Status::kNotPrinted) {
     WriteLog("Failed to serialize JSON object.");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitGameDataNotPrinted);
     return;
   }
@@ -139,11 +150,13 @@ void RunInit(const wchar_t* launchTextW) {
   // (the callback key is made with it): a configuration error, before any
   // channel starts. Each check logs one line, never a value.
   if (!ConfigFilesReadable(TheConfigFolders())) {
+    NoteAnswerCause(AnswerCause::kConfigUnreadable);
     AnswerInit(200, kInitConfigError);
     return;
   }
   const std::string tokenKey = ConfiguredTokenKey();
   if (tokenKey.empty()) {
+    NoteAnswerCause(ConfigFileFound() ? AnswerCause::kTokenKeyInvalid : AnswerCause::kConfigMissing);
     AnswerInit(200, kInitConfigError);
     return;
   }
@@ -159,6 +172,7 @@ void RunInit(const wchar_t* launchTextW) {
   std::unique_ptr<char[]> common{GetCommonParams()};
   if (common == nullptr) {
     WriteLog("QO_INIT: the common request fields could not be built");
+    NoteAnswerCause(AnswerCause::kInternalError);
     AnswerInit(200, kInitFailed);
     return;
   }
@@ -185,5 +199,9 @@ void RunInit(const wchar_t* launchTextW) {
 }  // namespace
 
 void Initialise(const wchar_t* launchText) noexcept {
-  GuardExport("QO_INIT", [launchText] { RunInit(launchText); }, [] { AnswerInit(200, kInitFailed); });
+  GuardExport("QO_INIT", [launchText] { RunInit(launchText); },
+              [] {
+                NoteAnswerCause(AnswerCause::kInternalError);
+                AnswerInit(200, kInitFailed);
+              });
 }

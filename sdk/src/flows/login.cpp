@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "channels/channel_table.h"
@@ -99,5 +100,9 @@ void CALLBACK channelCheckTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 
 void LogIn() noexcept {
   AnswerOnce answer(loginCallBack);
-  GuardExport("QO_LOGIN", [&] { Login(answer); }, [&] { answer(200, base::Utf8ToWide(kLoginFailedText)); });
+  GuardExport("QO_LOGIN", [&] { Login(answer); },
+              [&] {
+                NoteAnswerCause(AnswerCause::kInternalError);
+                answer(200, base::Utf8ToWide(kLoginFailedText));
+              });
 }

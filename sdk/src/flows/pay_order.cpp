@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "channels/channel_table.h"
@@ -29,8 +30,10 @@ namespace {
 // given yet and the presenter (which answers for itself) has not started.
 class PayProgress {
  public:
-  void Fail(int32_t code, const std::wstring& msg) {
+  // cause kNone: named after the order's exchange with the platform.
+  void Fail(int32_t code, const std::wstring& msg, AnswerCause cause = AnswerCause::kNone) {
     answered_ = true;
+    if (cause != AnswerCause::kNone) NoteAnswerCause(cause);
     payCallBack(code, msg, L"");
   }
   void StartPresenting() { presenting_ = true; }
@@ -49,26 +52,29 @@ std::string CommonRequestText() {
 void PlaceOrder(const char* orderText, PayProgress& progress) {
   const std::string text = EnsureUtf8(orderText != nullptr ? orderText : "");
   WriteLog("QO_PAY-----" + LogPrefix(text));
-  if (text.empty()) return progress.Fail(200, kPayEmptyOrder);
-  if (!IsJsonObjectText(text)) return progress.Fail(200, kPayNotAnObject);
+  constexpr AnswerCause kInvalid = AnswerCause::kInvalidArgument;
+  if (text.empty()) return progress.Fail(200, kPayEmptyOrder, kInvalid);
+  if (!IsJsonObjectText(text)) return progress.Fail(200, kPayNotAnObject, kInvalid);
   SdkSession& session = Session();
-  if (!session.sIsLogined) return progress.Fail(200, kPayNotLoggedIn);
+  if (!session.sIsLogined) return progress.Fail(200, kPayNotLoggedIn, AnswerCause::kNotLoggedIn);
 
   WriteLog("QO_PAY-----11");
   CJsonPtr order(cJSON_Parse(text.c_str()));
-  if (!order) return progress.Fail(200, kPayNotJson);
+  if (!order) return progress.Fail(200, kPayNotJson, kInvalid);
 
   WriteLog("QO_PAY-----12");
   const std::wstring problem = checkPayParams(order.get());
-  if (!problem.empty()) return progress.Fail(200, kPayCheckFailedPrefix + problem);
+  if (!problem.empty()) return progress.Fail(200, kPayCheckFailedPrefix + problem, kInvalid);
 
   WriteLog("QO_PAY-----13");
   const std::string common = CommonRequestText();
-  if (!ApplyPayUserRule(order.get(), session.sUserId)) return progress.Fail(200, kPayNoUserId);
+  if (!ApplyPayUserRule(order.get(), session.sUserId)) {
+    return progress.Fail(200, kPayNoUserId, AnswerCause::kNotLoggedIn);
+  }
 
   ReportSdkStep("50");
   CJsonPtr request = BuildMakeOrderRequest(common, order.get(), ChannelRowFor(session.sChannelID).hallOrderExt);
-  if (!request) return progress.Fail(200, kPayOrderFailed);
+  if (!request) return progress.Fail(200, kPayOrderFailed, AnswerCause::kInternalError);
 
   const PlatformAnswer made = ReadPlatformAnswer(ApiClient(kPayMakeOrder.ct, kPayMakeOrder.ac, request.get()));
   switch (ClassifyMakeOrderAnswer(made)) {
@@ -96,6 +102,6 @@ void PlacePayOrder(const char* order) noexcept {
   GuardExport(
       "QO_PAY", [&] { PlaceOrder(order, progress); },
       [&] {
-        if (progress.MayAnswerFailure()) progress.Fail(200, kPayOrderFailed);
+        if (progress.MayAnswerFailure()) progress.Fail(200, kPayOrderFailed, AnswerCause::kInternalError);
       });
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "channels/channel_lib_loader.h"
@@ -72,6 +73,7 @@ void openPayPage(const cJSON* channelData, const cJSON* data) {
   PayPageParams page = ReadPayPageParams(data);
   if (!page.params) {
     WriteLog("openPayPage: " + page.problem + ", no pay page");
+    NoteAnswerCause(AnswerCause::kAnswerUnreadable);
     payCallBack(200, kPayOrderFailed, L"");
     return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
 #include "channels/channel_lib_loader.h"
@@ -48,6 +49,7 @@ void ReportRole(const char* argument, AnswerOnce& answer) {
     return answer(0, kReported);
   }
   if (check.outcome == RoleCheck::Outcome::kRefused) {
+    NoteAnswerCause(check.cause);
     return answer(200, check.refusal);
   }
 
@@ -88,7 +90,11 @@ void ReportRole(const char* argument, AnswerOnce& answer) {
 
 void UploadRole(const char* role) noexcept {
   AnswerOnce answer(roleCallBack);
-  GuardExport("QO_UPLOAD_ROLE", [&] { ReportRole(role, answer); }, [&] { answer(200, kReportFailed); });
+  GuardExport("QO_UPLOAD_ROLE", [&] { ReportRole(role, answer); },
+              [&] {
+                NoteAnswerCause(AnswerCause::kInternalError);
+                answer(200, kReportFailed);
+              });
 }
 
 void UploadRoleInternally(const std::string& roleText) {

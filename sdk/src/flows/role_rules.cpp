@@ -45,10 +45,11 @@ CJsonPtr DefaultRole() {
   return role;
 }
 
-RoleCheck Refused(std::wstring text) {
+RoleCheck Refused(std::wstring text, AnswerCause cause = AnswerCause::kInvalidArgument) {
   RoleCheck check;
   check.outcome = RoleCheck::Outcome::kRefused;
   check.refusal = std::move(text);
+  check.cause = cause;
   return check;
 }
 
@@ -139,7 +140,7 @@ RoleCheck CheckRoleReport(const std::string& text, bool internalReport, const st
     }
   } else {
     const char* own = cJSON_GetStringValue(cJSON_GetObjectItem(sent.get(), "user_id"));
-    if (own == nullptr || own[0] == '\0') return Refused(kNoUserId);
+    if (own == nullptr || own[0] == '\0') return Refused(kNoUserId, AnswerCause::kNotLoggedIn);
   }
 
   if (!cJSON_HasObjectItem(sent.get(), "fighting")) {

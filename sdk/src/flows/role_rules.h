@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cJSON.h"
+#include "answers/answer_cause.h"
 #include "text/cjson_ptr.h"
 
 // The member (name compared without regard to case) is an empty string or a
@@ -33,6 +34,7 @@ struct RoleCheck {
   Outcome outcome = Outcome::kRefused;
   long eventType = 0;
   std::wstring refusal;  // kRefused: the whole answer text
+  AnswerCause cause = AnswerCause::kInvalidArgument;  // kRefused: its cause
   CJsonPtr sent;         // kAccepted: the role as it is sent
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "answers/answer_cause.h"
 #include "platform_api/http_transport.h"
 #include "platform_api/scramble.h"
 #include "session/config_file.h"
@@ -111,6 +112,26 @@ void SetAsideUnreadableCode(cJSON* answer, const std::string& text, const std::s
   cJSON_ReplaceItemInObjectCaseSensitive(answer, name.c_str(), cJSON_CreateString(shown.c_str()));
 }
 
+// How the answer went, for the cause of the export's answer: a JSON answer by
+// its code (as every flow reads it), anything else as the failure it is.
+void NoteAnswerOutcome(const std::string& answer, const cJSON* parsed) {
+  if (parsed == nullptr) {
+    if (!answer.empty() || ExchangeCause() == AnswerCause::kNone) {
+      NoteExchangeCause(AnswerCause::kAnswerNotJson);
+    } else if (ApiBaseUrl().find(kApiUrlPlaceholder) != std::string::npos) {
+      // Whatever the name's lookup gave: the template's host was never meant to be reached.
+      NoteExchangeCause(AnswerCause::kApiUrlPlaceholder);
+    }
+    return;
+  }
+  const cJSON* code = cJSON_GetObjectItem(parsed, "code");
+  if (!cJSON_IsObject(parsed) || !cJSON_IsNumber(code)) {
+    NoteExchangeCause(AnswerCause::kAnswerUnreadable);
+  } else {
+    NoteExchangeCause(code->valuedouble == 0 ? AnswerCause::kOk : AnswerCause::kPlatformRefused);
+  }
+}
+
 }  // namespace
 
 std::string& GetCommonParamsCache() {
@@ -173,13 +194,21 @@ std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* param
     WriteLog(tag + " body: " + LogPrefix(request.body));
   }
 
+  NoteExchangeCause(AnswerCause::kNone);
   const std::string answer = Post(request.url, request.body);
   if (DebugLogEnabled()) WriteLog(tag + " raw response: " + MaskScrambledAnswer(LogPrefix(answer)));
-  if (answer.empty()) return {};
+  if (answer.empty()) {
+    NoteAnswerOutcome(answer, nullptr);
+    return {};
+  }
 
   CJsonPtr parsed(cJSON_ParseWithLengthOpts(answer.c_str(), std::strlen(answer.c_str()), nullptr, false));
-  if (!parsed) return answer;
+  if (!parsed) {
+    NoteAnswerOutcome(answer, nullptr);
+    return answer;
+  }
   SetAsideUnreadableCode(parsed.get(), answer, tag);
+  NoteAnswerOutcome(answer, parsed.get());
   RestoreScrambledData(parsed.get(), tag);
   return CJsonText(parsed.get());
 }

@@ -10,7 +10,8 @@
 // Posts params (not changed; NULL counts as an empty object) to group ct,
 // action ac. Returns "" when there was no answer, the answer unchanged when it
 // is not JSON, else the answer re-printed compactly with a scrambled "data"
-// restored.
+// restored. How the exchange went is noted for the thread's next answer
+// (answer_cause.h).
 std::string ApiClient(const std::string& ct, const std::string& ac, cJSON* params);
 
 // The request ApiClient posts, to the given origin: the URL, the request JSON
@@ -32,6 +33,10 @@ void MergeCommonParams(cJSON* request);
 // fields are first built, which replaces the whole text; nothing else writes
 // it. Process-wide, created on first use.
 std::string& GetCommonParamsCache();
+
+// The host name of api_url in the configuration template: a failed request to
+// it is named api_url_placeholder (answer_cause.h).
+inline constexpr char kApiUrlPlaceholder[] = "PLATFORM_API_HOST";
 
 // The platform API origin: [setting] api_url without trailing slashes, else
 // the build's default. Read on first use and kept for the life of the process.

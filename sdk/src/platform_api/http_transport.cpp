@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include "answers/answer_cause.h"
 #include "base/text_convert.h"
 #include "session/config_file.h"
 #include "session/debug_log.h"
@@ -102,7 +103,9 @@ std::string HttpPost(std::string url, const char* body) {
   if (url.find("https://") != std::string::npos) settings.caFile = CaFilePath();
   settings.connectTimeoutMs = gConnectTimeoutMs.load();
   settings.totalTimeoutMs = gTotalTimeoutMs.load();
-  return HttpPostExchange(url, body, settings).body;
+  HttpExchange exchange = HttpPostExchange(url, body, settings);
+  NoteExchangeCause(CauseOfTransport(exchange.cause));
+  return std::move(exchange.body);
 }
 
 HttpExchange HttpPostExchange(const std::string& url, const char* body, const HttpSettings& settings) {

@@ -14,6 +14,7 @@
 // the Windows root store, or against the PEM bundle of [setting] ca_file when
 // that is set (read on the first https request; a relative path is taken
 // from the library's folder). Connect time-out 10 s, whole exchange 30 s.
+// The cause of a failure is noted for the thread's next answer (answer_cause.h).
 std::string HttpPost(std::string url, const char* body);
 
 // The time-outs of every exchange (see HttpPost).
