@@ -16,10 +16,11 @@ FolderFacts ReadyFacts() {
   facts.configPlaces = {"C:\\game\\QOSdk_config.ini"};
   facts.configFile = "C:\\game\\QOSdk_config.ini";
   facts.channel = MatchConfigText("[tarno_pc]\nchannel=tarno\n");
-  facts.values = {{"setting", "api_url", "http://127.0.0.1:8080"}, {"setting", "token_key", kKey},
-                  {"tarno_pc", "channel", "tarno"},               {"tarno_pc", "game_id", "101"},
-                  {"tarno_pc", "game_name", "mirn"},              {"tarno_pc", "pf_game_id", "201"},
-                  {"tarno_pc", "package_id", "301"}};
+  const std::string file = "C:\\game\\QOSdk_config.ini";
+  facts.values = {{"setting", "api_url", "http://127.0.0.1:8080", file}, {"setting", "token_key", kKey, file},
+                  {"tarno_pc", "channel", "tarno", file},               {"tarno_pc", "game_id", "101", file},
+                  {"tarno_pc", "game_name", "mirn", file},              {"tarno_pc", "pf_game_id", "201", file},
+                  {"tarno_pc", "package_id", "301", file}};
   facts.popupPlaces = {"C:\\game\\TolvaPay.dll"};
   facts.popupFile = "C:\\game\\TolvaPay.dll";
   facts.launcher = {true, "mirn", true, "C:\\game\\mirn_main.exe", true};
