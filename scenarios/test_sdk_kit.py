@@ -15,12 +15,14 @@ import time
 import zipfile
 from pathlib import Path
 
+import pytest
+
 from conftest import BUILD, SOURCE
 from kit_files import KIT, VERSION
 
 sys.path.insert(0, str(SOURCE / "scripts"))
 import check_pe  # noqa: E402
-from make_kit import llvm_version  # noqa: E402
+from make_kit import kit_sources, llvm_version  # noqa: E402
 
 LLVM = llvm_version()
 
@@ -53,12 +55,14 @@ def git(*args, env=None):
                           env=env).stdout.strip()
 
 
-def package(root, build, timeout=60):
+def package(root, build, timeout=60, source_date_epoch=None):
     """Runs root's scripts/package.sh with its build folders under `build`.
     Its two builds run side by side with half the cores each: with ninja's
     default of more jobs than cores each, they starved the test entries that
     run meanwhile, and at a lower priority they were starved themselves."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    if source_date_epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(source_date_epoch)
     env["QONET_BUILD_DIR"] = str(build)
     env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(max(1, len(os.sched_getaffinity(0)) // 2))
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
@@ -86,6 +90,27 @@ def unpack_source_archive_of_the_tree(target):
     target.mkdir()
     subprocess.run(["tar", "-x", "-C", target], input=archive, check=True)
     return commit
+
+
+def kit_build_folder(folder, tested, build_step):
+    """A build folder for package.sh that holds the kit's files of the tested
+    build `tested` (links) and whose shipped_binaries target runs the shell
+    command build_step: packaging costs no build."""
+    architecture = "x64" if tested == BUILD else "x86"
+    for _, build, relative in kit_sources():
+        if build == architecture:
+            (folder / relative).parent.mkdir(parents=True, exist_ok=True)
+            (folder / relative).symlink_to(tested / relative)
+    deps_cache = re.search(r"^QONET_DEPS_CACHE:.*$", (tested / "CMakeCache.txt").read_text(), re.M).group(0)
+    (folder / "CMakeCache.txt").write_text("CMAKE_GENERATOR:INTERNAL=Ninja\nCMAKE_PROJECT_NAME:STATIC=QoNet\n"
+                                           f"CMAKE_MAKE_PROGRAM:FILEPATH=/usr/bin/ninja\n{deps_cache}\n")
+    (folder / "build.ninja").write_text(f"rule step\n  command = {build_step}\nbuild shipped_binaries: step\n")
+
+
+def zip_time(stamp):
+    """The date_time a zip entry holds for a time: its seconds count in twos."""
+    year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
+    return (year, month, day, hour, minute, second - second % 2)
 
 
 def differing_entries(first, second):
@@ -125,23 +150,24 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     assert differing_entries(archived, cloned) == []
     assert archived.read_bytes() == cloned.read_bytes()
     with zipfile.ZipFile(archived) as archive:
-        stamp = int(git("log", "-1", "--format=%ct"))
-        # A zip entry's time counts seconds in twos.
-        year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
-        assert {info.date_time for info in archive.infolist()} == {(year, month, day, hour, minute, second - second % 2)}
+        assert {info.date_time for info in archive.infolist()} == {zip_time(int(git("log", "-1", "--format=%ct")))}
     # Only what ships was built: no test program, fuzz target or googletest.
     built = [p.name for p in build.rglob("*") if p.is_file()]
     assert not [name for name in built if re.search(r"(_tests?|gtest|gmock|_fuzz)\w*\.(exe|a)$", name)]
     assert not (build / "fuzz").exists()
 
 
-def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
-    # A clone of the tree as it stands, made from its source archive.
-    clone = tmp_path / "clone"
+def committed_clone(clone):
+    """A clone of the tree as it stands, made from its source archive."""
     unpack_source_archive_of_the_tree(clone)
     author = ["-c", "user.name=kit test", "-c", "user.email=kit@test.invalid"]
     for command in (["init", "-q"], ["add", "--all"], [*author, "commit", "-q", "-m", "the tree as built"]):
         subprocess.run(["git", "-C", clone, *command], check=True, capture_output=True)
+    return clone
+
+
+def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
+    clone = committed_clone(tmp_path / "clone")
     with open(clone / "sdk/SDK.md", "a", encoding="utf-8") as sdk_md:
         sdk_md.write("\nAn edit.\n")
     (clone / "sdk/notes").mkdir()
@@ -156,6 +182,56 @@ def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
                    "M  sdk/include/qonet.h"):
         assert f"  {change}" in proc.stderr.splitlines(), (change, proc.stderr)
     assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
+
+
+def test_edits_hidden_from_git_status_stop_the_packaging_which_names_them(tmp_path):
+    # git status shows neither file, however it was edited: a real key would ship.
+    clone = committed_clone(tmp_path / "clone")
+    template = clone / "sdk/config/QOSdk_config.ini"
+    template.write_text(re.sub(r"^token_key=.*$", "token_key=9f2c51d0a7e4b3c8", template.read_text(), flags=re.M))
+    with open(clone / "sdk/SDK.md", "a", encoding="utf-8") as sdk_md:
+        sdk_md.write("\nAn edit.\n")
+    for mark, path in (("--assume-unchanged", "sdk/config/QOSdk_config.ini"), ("--skip-worktree", "sdk/SDK.md")):
+        subprocess.run(["git", "-C", clone, "update-index", mark, path], check=True)
+    assert git_status(clone) == ""
+    proc = package(clone, tmp_path / "build")
+    assert proc.returncode == 1, proc.stderr
+    assert "assume-unchanged or skip-worktree" in proc.stderr
+    for listed in ("sdk/config/QOSdk_config.ini (assume-unchanged)", "sdk/SDK.md (skip-worktree)"):
+        assert f"  {listed}" in proc.stderr.splitlines(), (listed, proc.stderr)
+    assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
+
+
+@pytest.fixture(scope="module")
+def clean_clone(tmp_path_factory):
+    return committed_clone(tmp_path_factory.mktemp("clean") / "clone")
+
+
+def test_a_failed_32_bit_build_stops_the_packaging_before_any_zip(clean_clone, tmp_path):
+    # The 32-bit folder still holds the launcher of an earlier build: it must not ship.
+    kit_build_folder(tmp_path / "build/x64", BUILD, "true")
+    kit_build_folder(tmp_path / "build/x86", X86, "echo the 32-bit compiler failed; false")
+    proc = package(clean_clone, tmp_path / "build")
+    assert proc.returncode != 0, proc.stderr
+    assert "the 32-bit compiler failed" in proc.stdout + proc.stderr
+    assert "kit: assembling" not in proc.stderr
+    assert not (clean_clone / "dist").exists()
+
+
+def test_source_date_epoch_is_the_time_of_every_entry_of_the_packaged_zip(clean_clone, tmp_path):
+    for architecture, tested in (("x64", BUILD), ("x86", X86)):
+        kit_build_folder(tmp_path / "build" / architecture, tested, "true")
+    for epoch in (1600000000, 1700000000):
+        proc = package(clean_clone, tmp_path / "build", source_date_epoch=epoch)
+        assert proc.returncode == 0, proc.stderr[-3000:]
+        packaged = clean_clone / "dist" / f"QoNet-SDK-{VERSION}.zip"
+        with zipfile.ZipFile(packaged) as archive:
+            assert {info.date_time for info in archive.infolist()} == {zip_time(epoch)}, epoch
+
+
+def git_status(clone):
+    return subprocess.run(["git", "-C", clone, "status", "--porcelain", "--untracked-files=all"], check=True,
+                          capture_output=True, text=True).stdout
 
 
 def test_the_zip_is_the_same_bytes_each_time(tmp_path):
