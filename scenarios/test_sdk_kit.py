@@ -33,6 +33,8 @@ KIT_FILES = {
     "symbols/x64/TolvaPay.dll.debug", "symbols/x86/mirn_main.exe.debug", "config/QOSdk_config.ini", "SDK.md",
     "CHANGELOG.md", "sandbox/qonet_sandbox.py", "samples/CMakeLists.txt", "samples/studio_game.c",
     "samples/studio_game.cpp", "bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug", "SHA256SUMS",
+    "licenses/README.md", "licenses/curl.txt", "licenses/zlib.txt", "licenses/cjson.txt", "licenses/jsoncpp.txt",
+    "licenses/tinyxml.txt", "licenses/mingw-w64.txt", "licenses/gcc-runtime.txt",
 }
 # The kit's binaries and their symbols, and the build files the tests run.
 TESTED = {
@@ -127,6 +129,43 @@ def test_the_kit_holds_its_files_and_their_checksums():
     for line in sums:
         digest, name = line.split("  ", 1)
         assert hashlib.sha256((KIT / name).read_bytes()).hexdigest() == digest, name
+
+
+# The start of a symbol that shows a component's code in a binary (leading
+# underscores aside), and words only its licence file holds.
+COMPONENTS = {
+    "libcurl": ("curl_easy_perform", "Daniel Stenberg"),
+    "zlib": ("inflateEnd", "Jean-loup Gailly and Mark Adler"),
+    "cJSON": ("cJSON_Parse", "Dave Gamble"),
+    "JsonCpp": ("ZN4Json5Value", "Baptiste Lepilleur"),
+    "TinyXML": ("ZN13TiXmlDocument", "Lee Thomason"),
+    "MinGW-w64 runtime": ("pei386_runtime_relocator", "mingw-w64-crt"),
+    "winpthreads": ("pthread_mutex_lock", "mingw-w64-libraries/winpthreads"),
+    "GCC runtime": ("cxa_begin_catch", "GCC RUNTIME LIBRARY EXCEPTION"),
+}
+
+
+def symbols(binary):
+    """The names in the symbol table of a kit binary's .debug file."""
+    nm = "x86_64-w64-mingw32-nm" if binary.startswith("bin/x64/") else "i686-w64-mingw32-nm"
+    debug = KIT / f"{binary.replace('bin/', 'symbols/', 1)}.debug"
+    out = subprocess.run([nm, "--defined-only", debug], check=True, capture_output=True, text=True).stdout
+    return {line.split()[-1].lstrip("_") for line in out.splitlines() if line.strip()}
+
+
+def test_every_component_of_each_binary_has_its_licence_in_the_kit():
+    readme = (KIT / "licenses/README.md").read_text(encoding="utf-8")
+    listed = {binary: names.split(", ") for binary, names in re.findall(r"^\| `(bin/[^`]+)` \| (.+) \|$", readme, re.M)}
+    notices = dict(re.findall(r"^\| ([^|]+?) \|(?: [^|]+ \|){2} `([\w.-]+)` \|$", readme, re.M))
+    binaries = {p.relative_to(KIT).as_posix() for p in (KIT / "bin").rglob("*") if p.suffix in (".dll", ".exe")}
+    assert set(listed) == binaries
+    for binary in sorted(binaries):
+        names = symbols(binary)
+        held = {c for c, (mark, _) in COMPONENTS.items() if any(n.startswith(mark) for n in names)}
+        assert sorted(listed[binary]) == sorted(held), binary
+        for component in held:
+            text = (KIT / "licenses" / notices[component]).read_text(encoding="utf-8")
+            assert COMPONENTS[component][1] in text, (binary, component)
 
 
 def test_the_kits_binaries_are_the_files_the_tests_run():
