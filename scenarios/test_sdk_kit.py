@@ -241,50 +241,6 @@ def test_edits_hidden_from_git_status_stop_the_packaging_which_names_them(tmp_pa
     assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
 
 
-@pytest.fixture(scope="module")
-def clean_clone(tmp_path_factory):
-    return committed_clone(tmp_path_factory.mktemp("clean") / "clone")
-
-
-def test_a_failed_32_bit_build_stops_the_packaging_before_any_zip(clean_clone, tmp_path):
-    # The 32-bit folder still holds the launcher of an earlier build: it must not ship.
-    kit_build_folder(tmp_path / "build/x64", BUILD, "true")
-    kit_build_folder(tmp_path / "build/x86", X86, "echo the 32-bit compiler failed; false")
-    proc = package(clean_clone, tmp_path / "build")
-    assert proc.returncode != 0, proc.stderr
-    assert "the 32-bit compiler failed" in proc.stdout + proc.stderr
-    assert "kit: assembling" not in proc.stderr
-    assert not (clean_clone / "dist").exists()
-
-
-def test_source_date_epoch_is_the_time_of_every_entry_of_the_packaged_zip(clean_clone, tmp_path):
-    for architecture, tested in (("x64", BUILD), ("x86", X86)):
-        kit_build_folder(tmp_path / "build" / architecture, tested, "true")
-    for epoch in (1600000000, 1700000000):
-        proc = package(clean_clone, tmp_path / "build", source_date_epoch=epoch)
-        assert proc.returncode == 0, proc.stderr[-3000:]
-        packaged = clean_clone / "dist" / f"QoNet-SDK-{VERSION}.zip"
-        with zipfile.ZipFile(packaged) as archive:
-            assert {info.date_time for info in archive.infolist()} == {zip_time(epoch)}, epoch
-
-
-def git_status(clone):
-    return subprocess.run(["git", "-C", clone, "status", "--porcelain", "--untracked-files=all"], check=True,
-                          capture_output=True, text=True).stdout
-
-
-def test_the_zip_is_the_same_bytes_each_time(tmp_path):
-    first = make_kit(tmp_path / "a").read_bytes()
-    time.sleep(2.1)  # a zip entry's time has two-second steps
-    second = make_kit(tmp_path / "b").read_bytes()
-    assert first == second
-    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
-        names = archive.namelist()
-        assert names == sorted(names)
-        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
-        assert len({info.date_time for info in archive.infolist()}) == 1
-
-
 def short_imports(library):
     """(machine, dll, symbol, kind) of each short import in an import library:
     the 20-byte header (signatures 0 and 0xFFFF, version 0, machine, time,
@@ -308,6 +264,40 @@ def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
     assert sorted(symbol for _, _, symbol, _ in imports) == sorted(exports)
 
 
+# The file's entries take its cases by their order (conftest.py): the two
+# packagings below stand where they share no entry with the source archive's case.
+@pytest.fixture(scope="module")
+def clean_clone(tmp_path_factory):
+    return committed_clone(tmp_path_factory.mktemp("clean") / "clone")
+
+
+def test_source_date_epoch_is_the_time_of_every_entry_of_the_packaged_zip(clean_clone, tmp_path):
+    for architecture, tested in (("x64", BUILD), ("x86", X86)):
+        kit_build_folder(tmp_path / "build" / architecture, tested, "true")
+    for epoch in (1600000000, 1700000000):
+        proc = package(clean_clone, tmp_path / "build", source_date_epoch=epoch)
+        assert proc.returncode == 0, proc.stderr[-3000:]
+        packaged = clean_clone / "dist" / f"QoNet-SDK-{VERSION}.zip"
+        with zipfile.ZipFile(packaged) as archive:
+            assert {info.date_time for info in archive.infolist()} == {zip_time(epoch)}, epoch
+
+
+def test_a_failed_32_bit_build_stops_the_packaging_before_any_zip(clean_clone, tmp_path):
+    # The 32-bit folder still holds the launcher of an earlier build: it must not ship.
+    kit_build_folder(tmp_path / "build/x64", BUILD, "true")
+    kit_build_folder(tmp_path / "build/x86", X86, "echo the 32-bit compiler failed; false")
+    proc = package(clean_clone, tmp_path / "build")
+    assert proc.returncode != 0, proc.stderr
+    assert "the 32-bit compiler failed" in proc.stdout + proc.stderr
+    assert "kit: assembling" not in proc.stderr
+    assert not (clean_clone / "dist").exists()
+
+
+def git_status(clone):
+    return subprocess.run(["git", "-C", clone, "status", "--porcelain", "--untracked-files=all"], check=True,
+                          capture_output=True, text=True).stdout
+
+
 def test_one_version_in_the_header_the_kit_and_every_binary():
     assert f'#define QONET_VERSION "{VERSION}"' in (KIT / "include/qonet.h").read_text()
     assert re.search(rf"^project\(QoNet VERSION {re.escape(VERSION)} ", (SOURCE / "CMakeLists.txt").read_text(), re.M)
@@ -316,6 +306,18 @@ def test_one_version_in_the_header_the_kit_and_every_binary():
 
 
 # What the library reads from QOSdk_config.ini, found in its sources.
+def test_the_zip_is_the_same_bytes_each_time(tmp_path):
+    first = make_kit(tmp_path / "a").read_bytes()
+    time.sleep(2.1)  # a zip entry's time has two-second steps
+    second = make_kit(tmp_path / "b").read_bytes()
+    assert first == second
+    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
+        names = archive.namelist()
+        assert names == sorted(names)
+        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
+        assert len({info.date_time for info in archive.infolist()}) == 1
+
+
 def keys_the_library_reads():
     sources = "\n".join(p.read_text(encoding="utf-8") for p in (SOURCE / "sdk/src").rglob("*.cpp"))
     keys = {("setting", k) for k in re.findall(r'ReadSetting\(L"(\w+)"\)', sources)}
