@@ -306,18 +306,6 @@ def test_one_version_in_the_header_the_kit_and_every_binary():
 
 
 # What the library reads from QOSdk_config.ini, found in its sources.
-def test_the_zip_is_the_same_bytes_each_time(tmp_path):
-    first = make_kit(tmp_path / "a").read_bytes()
-    time.sleep(2.1)  # a zip entry's time has two-second steps
-    second = make_kit(tmp_path / "b").read_bytes()
-    assert first == second
-    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
-        names = archive.namelist()
-        assert names == sorted(names)
-        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
-        assert len({info.date_time for info in archive.infolist()}) == 1
-
-
 def keys_the_library_reads():
     sources = "\n".join(p.read_text(encoding="utf-8") for p in (SOURCE / "sdk/src").rglob("*.cpp"))
     keys = {("setting", k) for k in re.findall(r'ReadSetting\(L"(\w+)"\)', sources)}
@@ -362,6 +350,18 @@ def test_the_template_names_every_key_the_library_reads_with_a_comment_line_each
         assert word not in text
     sdk_md = (KIT / "SDK.md").read_text(encoding="utf-8")
     assert "`[feihuo_pc]`" in sdk_md and "`[Steam]`" in sdk_md
+
+
+def test_the_zip_is_the_same_bytes_each_time(tmp_path):
+    first = make_kit(tmp_path / "a").read_bytes()
+    time.sleep(2.1)  # a zip entry's time has two-second steps
+    second = make_kit(tmp_path / "b").read_bytes()
+    assert first == second
+    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
+        names = archive.namelist()
+        assert names == sorted(names)
+        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
+        assert len({info.date_time for info in archive.infolist()}) == 1
 
 
 def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):
