@@ -17,12 +17,14 @@ import time
 import zipfile
 from pathlib import Path
 
+import pytest
+
 from conftest import BUILD, SOURCE
 from kit_files import KIT, VERSION
 
 sys.path.insert(0, str(SOURCE / "scripts"))
 import check_pe  # noqa: E402
-from make_kit import llvm_version  # noqa: E402
+from make_kit import kit_sources, llvm_version  # noqa: E402
 
 LLVM = llvm_version()
 
@@ -34,6 +36,8 @@ KIT_FILES = {
     "CHANGELOG.md", "sandbox/qonet_sandbox.py", "samples/CMakeLists.txt", "samples/studio_game.c",
     "samples/studio_game.cpp", "bin/x64/qonet-check.exe", "symbols/x64/qonet-check.exe.debug",
     "tools/qonet-desktop-client.exe", "symbols/x64/qonet-desktop-client.exe.debug", "SHA256SUMS",
+    "licenses/README.md", "licenses/curl.txt", "licenses/zlib.txt", "licenses/cjson.txt", "licenses/jsoncpp.txt",
+    "licenses/tinyxml.txt", "licenses/mingw-w64.txt", "licenses/gcc-runtime.txt",
 }
 # The kit's binaries and their symbols, and the build files the tests run.
 TESTED = {
@@ -58,12 +62,14 @@ def git(*args, env=None):
                           env=env).stdout.strip()
 
 
-def package(root, build, timeout=60):
+def package(root, build, timeout=60, source_date_epoch=None):
     """Runs root's scripts/package.sh with its build folders under `build`.
     Its two builds run side by side with half the cores each: with ninja's
     default of more jobs than cores each, they starved the test entries that
     run meanwhile, and at a lower priority they were starved themselves."""
     env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    if source_date_epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(source_date_epoch)
     env["QONET_BUILD_DIR"] = str(build)
     env["CMAKE_BUILD_PARALLEL_LEVEL"] = str(max(1, len(os.sched_getaffinity(0)) // 2))
     return subprocess.run([root / "scripts/package.sh"], env=env, stdin=subprocess.DEVNULL, capture_output=True,
@@ -108,6 +114,27 @@ def unpack_source_archive_of_the_tree(target):
     return commit
 
 
+def kit_build_folder(folder, tested, build_step):
+    """A build folder for package.sh that holds the kit's files of the tested
+    build `tested` (links) and whose shipped_binaries target runs the shell
+    command build_step: packaging costs no build."""
+    architecture = "x64" if tested == BUILD else "x86"
+    for _, build, relative in kit_sources():
+        if build == architecture:
+            (folder / relative).parent.mkdir(parents=True, exist_ok=True)
+            (folder / relative).symlink_to(tested / relative)
+    deps_cache = re.search(r"^QONET_DEPS_CACHE:.*$", (tested / "CMakeCache.txt").read_text(), re.M).group(0)
+    (folder / "CMakeCache.txt").write_text("CMAKE_GENERATOR:INTERNAL=Ninja\nCMAKE_PROJECT_NAME:STATIC=QoNet\n"
+                                           f"CMAKE_MAKE_PROGRAM:FILEPATH=/usr/bin/ninja\n{deps_cache}\n")
+    (folder / "build.ninja").write_text(f"rule step\n  command = {build_step}\nbuild shipped_binaries: step\n")
+
+
+def zip_time(stamp):
+    """The date_time a zip entry holds for a time: its seconds count in twos."""
+    year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
+    return (year, month, day, hour, minute, second - second % 2)
+
+
 def differing_entries(first, second):
     with zipfile.ZipFile(first) as a, zipfile.ZipFile(second) as b:
         names = sorted(set(a.namelist()) | set(b.namelist()))
@@ -122,6 +149,43 @@ def test_the_kit_holds_its_files_and_their_checksums():
     for line in sums:
         digest, name = line.split("  ", 1)
         assert hashlib.sha256((KIT / name).read_bytes()).hexdigest() == digest, name
+
+
+# The start of a symbol that shows a component's code in a binary (leading
+# underscores aside), and words only its licence file holds.
+COMPONENTS = {
+    "libcurl": ("curl_easy_perform", "Daniel Stenberg"),
+    "zlib": ("inflateEnd", "Jean-loup Gailly and Mark Adler"),
+    "cJSON": ("cJSON_Parse", "Dave Gamble"),
+    "JsonCpp": ("ZN4Json5Value", "Baptiste Lepilleur"),
+    "TinyXML": ("ZN13TiXmlDocument", "Lee Thomason"),
+    "MinGW-w64 runtime": ("pei386_runtime_relocator", "mingw-w64-crt"),
+    "winpthreads": ("pthread_mutex_lock", "mingw-w64-libraries/winpthreads"),
+    "GCC runtime": ("cxa_begin_catch", "GCC RUNTIME LIBRARY EXCEPTION"),
+}
+
+
+def symbols(binary):
+    """The names in the symbol table of a kit binary's .debug file."""
+    nm = "x86_64-w64-mingw32-nm" if binary.startswith("bin/x64/") else "i686-w64-mingw32-nm"
+    debug = KIT / f"{binary.replace('bin/', 'symbols/', 1)}.debug"
+    out = subprocess.run([nm, "--defined-only", debug], check=True, capture_output=True, text=True).stdout
+    return {line.split()[-1].lstrip("_") for line in out.splitlines() if line.strip()}
+
+
+def test_every_component_of_each_binary_has_its_licence_in_the_kit():
+    readme = (KIT / "licenses/README.md").read_text(encoding="utf-8")
+    listed = {binary: names.split(", ") for binary, names in re.findall(r"^\| `(bin/[^`]+)` \| (.+) \|$", readme, re.M)}
+    notices = dict(re.findall(r"^\| ([^|]+?) \|(?: [^|]+ \|){2} `([\w.-]+)` \|$", readme, re.M))
+    binaries = {p.relative_to(KIT).as_posix() for p in (KIT / "bin").rglob("*") if p.suffix in (".dll", ".exe")}
+    assert set(listed) == binaries
+    for binary in sorted(binaries):
+        names = symbols(binary)
+        held = {c for c, (mark, _) in COMPONENTS.items() if any(n.startswith(mark) for n in names)}
+        assert sorted(listed[binary]) == sorted(held), binary
+        for component in held:
+            text = (KIT / "licenses" / notices[component]).read_text(encoding="utf-8")
+            assert COMPONENTS[component][1] in text, (binary, component)
 
 
 def test_the_kits_binaries_are_the_files_the_tests_run():
@@ -146,23 +210,24 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     assert differing_entries(archived, cloned) == []
     assert archived.read_bytes() == cloned.read_bytes()
     with zipfile.ZipFile(archived) as archive:
-        stamp = int(git("log", "-1", "--format=%ct"))
-        # A zip entry's time counts seconds in twos.
-        year, month, day, hour, minute, second = time.gmtime(stamp)[:6]
-        assert {info.date_time for info in archive.infolist()} == {(year, month, day, hour, minute, second - second % 2)}
+        assert {info.date_time for info in archive.infolist()} == {zip_time(int(git("log", "-1", "--format=%ct")))}
     # Only what ships was built: no test program, fuzz target or googletest.
     built = [p.name for p in build.rglob("*") if p.is_file()]
     assert not [name for name in built if re.search(r"(_tests?|gtest|gmock|_fuzz)\w*\.(exe|a)$", name)]
     assert not (build / "fuzz").exists()
 
 
-def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
-    # A clone of the tree as it stands, made from its source archive.
-    clone = tmp_path / "clone"
+def committed_clone(clone):
+    """A clone of the tree as it stands, made from its source archive."""
     unpack_source_archive_of_the_tree(clone)
     author = ["-c", "user.name=kit test", "-c", "user.email=kit@test.invalid"]
     for command in (["init", "-q"], ["add", "--all"], [*author, "commit", "-q", "-m", "the tree as built"]):
         subprocess.run(["git", "-C", clone, *command], check=True, capture_output=True)
+    return clone
+
+
+def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
+    clone = committed_clone(tmp_path / "clone")
     with open(clone / "sdk/SDK.md", "a", encoding="utf-8") as sdk_md:
         sdk_md.write("\nAn edit.\n")
     (clone / "sdk/notes").mkdir()
@@ -179,16 +244,22 @@ def test_uncommitted_changes_stop_the_packaging_which_names_them(tmp_path):
     assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
 
 
-def test_the_zip_is_the_same_bytes_each_time(tmp_path):
-    first = make_kit(tmp_path / "a").read_bytes()
-    time.sleep(2.1)  # a zip entry's time has two-second steps
-    second = make_kit(tmp_path / "b").read_bytes()
-    assert first == second
-    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
-        names = archive.namelist()
-        assert names == sorted(names)
-        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
-        assert len({info.date_time for info in archive.infolist()}) == 1
+def test_edits_hidden_from_git_status_stop_the_packaging_which_names_them(tmp_path):
+    # git status shows neither file, however it was edited: a real key would ship.
+    clone = committed_clone(tmp_path / "clone")
+    template = clone / "sdk/config/QOSdk_config.ini"
+    template.write_text(re.sub(r"^token_key=.*$", "token_key=9f2c51d0a7e4b3c8", template.read_text(), flags=re.M))
+    with open(clone / "sdk/SDK.md", "a", encoding="utf-8") as sdk_md:
+        sdk_md.write("\nAn edit.\n")
+    for mark, path in (("--assume-unchanged", "sdk/config/QOSdk_config.ini"), ("--skip-worktree", "sdk/SDK.md")):
+        subprocess.run(["git", "-C", clone, "update-index", mark, path], check=True)
+    assert git_status(clone) == ""
+    proc = package(clone, tmp_path / "build")
+    assert proc.returncode == 1, proc.stderr
+    assert "assume-unchanged or skip-worktree" in proc.stderr
+    for listed in ("sdk/config/QOSdk_config.ini (assume-unchanged)", "sdk/SDK.md (skip-worktree)"):
+        assert f"  {listed}" in proc.stderr.splitlines(), (listed, proc.stderr)
+    assert not (tmp_path / "build").exists() and not (clone / "dist").exists()
 
 
 def short_imports(library):
@@ -212,6 +283,40 @@ def test_the_msvc_import_library_is_a_short_import_library_of_every_export():
     # (kind: type 0, code; name type 1, the name as it stands).
     assert {(machine, dll, kind) for machine, dll, _, kind in imports} == {(0x8664, "libQoNet.dll", 1 << 2)}
     assert sorted(symbol for _, _, symbol, _ in imports) == sorted(exports)
+
+
+# The file's entries take its cases by their order (conftest.py): the two
+# packagings below stand where they share no entry with the source archive's case.
+@pytest.fixture(scope="module")
+def clean_clone(tmp_path_factory):
+    return committed_clone(tmp_path_factory.mktemp("clean") / "clone")
+
+
+def test_source_date_epoch_is_the_time_of_every_entry_of_the_packaged_zip(clean_clone, tmp_path):
+    for architecture, tested in (("x64", BUILD), ("x86", X86)):
+        kit_build_folder(tmp_path / "build" / architecture, tested, "true")
+    for epoch in (1600000000, 1700000000):
+        proc = package(clean_clone, tmp_path / "build", source_date_epoch=epoch)
+        assert proc.returncode == 0, proc.stderr[-3000:]
+        packaged = clean_clone / "dist" / f"QoNet-SDK-{VERSION}.zip"
+        with zipfile.ZipFile(packaged) as archive:
+            assert {info.date_time for info in archive.infolist()} == {zip_time(epoch)}, epoch
+
+
+def test_a_failed_32_bit_build_stops_the_packaging_before_any_zip(clean_clone, tmp_path):
+    # The 32-bit folder still holds the launcher of an earlier build: it must not ship.
+    kit_build_folder(tmp_path / "build/x64", BUILD, "true")
+    kit_build_folder(tmp_path / "build/x86", X86, "echo the 32-bit compiler failed; false")
+    proc = package(clean_clone, tmp_path / "build")
+    assert proc.returncode != 0, proc.stderr
+    assert "the 32-bit compiler failed" in proc.stdout + proc.stderr
+    assert "kit: assembling" not in proc.stderr
+    assert not (clean_clone / "dist").exists()
+
+
+def git_status(clone):
+    return subprocess.run(["git", "-C", clone, "status", "--porcelain", "--untracked-files=all"], check=True,
+                          capture_output=True, text=True).stdout
 
 
 def test_one_version_in_the_header_the_kit_and_every_binary():
@@ -266,6 +371,18 @@ def test_the_template_names_every_key_the_library_reads_with_a_comment_line_each
         assert word not in text
     sdk_md = (KIT / "SDK.md").read_text(encoding="utf-8")
     assert "`[feihuo_pc]`" in sdk_md and "`[Steam]`" in sdk_md
+
+
+def test_the_zip_is_the_same_bytes_each_time(tmp_path):
+    first = make_kit(tmp_path / "a").read_bytes()
+    time.sleep(2.1)  # a zip entry's time has two-second steps
+    second = make_kit(tmp_path / "b").read_bytes()
+    assert first == second
+    with zipfile.ZipFile(tmp_path / "a" / f"QoNet-SDK-{VERSION}.zip") as archive:
+        names = archive.namelist()
+        assert names == sorted(names)
+        assert {n.split("/", 1)[1] for n in names} == KIT_FILES
+        assert len({info.date_time for info in archive.infolist()}) == 1
 
 
 def test_the_header_refuses_every_build_but_64_bit_windows(tmp_path):

@@ -19,6 +19,8 @@ import time
 import zipfile
 from pathlib import Path
 
+from kit_licenses import write_licenses
+
 SOURCE = Path(__file__).resolve().parents[1]
 # Where each kit file comes from: (kit path, build ("x64"/"x86"/None for the source), relative path).
 FILES = [
@@ -154,6 +156,7 @@ def main():
         (kit / kit_path).parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(source, kit / kit_path)
     make_msvc_import_library(kit / "bin/x64/libQoNet.dll", kit / "lib/x64/libQoNet.lib")
+    write_licenses(kit, args.x64)
     write_checksums(kit)
 
     for path in sorted(kit.rglob("*"), reverse=True):

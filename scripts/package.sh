@@ -25,6 +25,17 @@ if [ "$(git -C "$ROOT" rev-parse --show-toplevel 2>/dev/null || true)" = "$ROOT"
     printf '%s\n' "$changes" | sed 's/^/  /' >&2
     exit 1
   fi
+  # git status says nothing of a file marked assume-unchanged (tag a lower-case
+  # letter) or skip-worktree (S), however it was edited.
+  hidden=$(git -C "$ROOT" ls-files -v | awk '$1 ~ /^[a-zS]$/ {
+    print substr($0, 3) " (" ($1 == "S" ? "" : "assume-unchanged") ($1 == "s" ? ", " : "") ($1 ~ /[sS]/ ? "skip-worktree" : "") ")" }')
+  if [ -n "$hidden" ]; then
+    echo "package.sh: files are marked assume-unchanged or skip-worktree, so git shows none of their edits," >&2
+    echo "and a kit is made of a commit only. Clear the marks (git update-index --no-assume-unchanged" >&2
+    echo "--no-skip-worktree FILE) and commit or restore the files first:" >&2
+    printf '%s\n' "$hidden" | sed 's/^/  /' >&2
+    exit 1
+  fi
   step "kit: from commit $(git -C "$ROOT" rev-parse --short=12 HEAD)"
 else
   commit=$(sed -n 's/^\([0-9a-f]\{40\}\) [0-9]\{1,\}$/\1/p' "$ROOT/scripts/archive_commit.txt")

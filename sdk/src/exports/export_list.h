@@ -5,7 +5,7 @@
 // list: the .def file and the export table the PE check expects
 // (cmake/export_list.py, which also checks where each export is defined), the
 // check that each <name>_FN is the export's own type (export_types.cpp) and
-// the game host's calls. The script reads the lines as text: one entry a line.
+// the game host's calls. The script reads the list as the preprocessor expands it.
 // The cJSON functions are exported besides these, under cJSON's own names.
 // Families: "wanka" is the VIP card, 大玩咖, whose privilege pages are DWK.
 #pragma once
