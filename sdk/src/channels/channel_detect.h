@@ -15,13 +15,17 @@ ChannelID DetectChannel(std::string launchText);
 // The pieces of the detection the check tool asks for the game's folder.
 // Folders end in a backslash.
 
-// The 360 game engine's library in the program folder (ANSI path, as the
-// detection reads it): its file name, or nullptr when neither architecture's
-// is there.
-const char* GameEngineFileBeside(const std::string& programFolderA);
+// The 360 game engine's library in the program folder: its file name, or
+// nullptr when neither architecture's is there.
+const char* GameEngineFileBeside(const std::wstring& programFolder);
 
 // The configuration file whose text the keyword rules search: the current
 // folder's QOSdk_config.ini when it exists (a folder of that name counts, as
 // for the library's own check), else the program folder's when it is a file;
 // "" when neither is there.
+std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::wstring& programFolder);
+
+// The same for a caller that holds the program folder as text of the system's
+// ANSI code page.
+const char* GameEngineFileBeside(const std::string& programFolderA);
 std::wstring DetectionConfigFile(const std::wstring& currentFolder, const std::string& programFolderA);
