@@ -106,8 +106,8 @@ SDK360Entries& Sdk360Entries() { return gSdk360Entries; }
 Sdk360LoadResult Load360PaySdk() { return Load360PaySdkFrom(ProgramFolderFile(L"360Lysdk64.dll")); }
 
 Sdk360LoadResult Load360PaySdkFrom(const std::wstring& path) {
-  base::unique_hmodule module(path.empty() ? nullptr
-                                            : base::LoadLibraryNoCurrentDirectory(path.c_str()));
+  // An empty path (the program's is unknown) loads nothing.
+  base::unique_hmodule module(base::LoadLibraryNoCurrentDirectory(path.c_str()));
   if (!module) return Sdk360LoadResult::kNotLoadable;
 
   SDK360Entries entries;
