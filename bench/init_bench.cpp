@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/module_path.h"
 #include "bench_support.h"
 #include "platform_api/api_client.h"
 #include "platform_api/http_transport.h"
@@ -84,13 +85,12 @@ int MemoryOfOneLoad(const std::wstring& library) {
 
 // MemoryOfOneLoad in a child process of this program; negative on failure.
 double MemoryOfOneLoadInChild(const std::wstring& library) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" memory \"" + library + L"\"";
+  const std::wstring self = base::ModulePath(nullptr);
+  std::wstring command = L"\"" + self + L"\" memory \"" + library + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) return -1;
+  if (!CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) return -1;
   WaitForSingleObject(child.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(child.hProcess, &code);

@@ -41,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int) {
   g_hInstance = hInstance;
 
   const std::wstring logFolder = PrepareLogFolder();
-  LoggerDirectory() = base::WideToCodePage(CP_ACP, logFolder.c_str());
+  LoggerDirectory() = logFolder;
   LOG_LINE(2, kUnit, kFunction, L"Logger::initializePathDir:" << logFolder);
 
   const std::wstring title = GameTitle();

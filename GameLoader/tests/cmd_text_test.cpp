@@ -7,6 +7,7 @@
 #include <json/reader.h>
 
 #include "base/text_convert.h"
+#include "base/unique_any.h"
 #include "core/cmd_param.h"
 
 namespace {
@@ -60,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CmdText, ChannelLibraryEscapedExitCommandArrivesAsPlainJson) {
   // The channel library writes the object with a backslash before each quotation mark.
   int count = 0;
-  LPWSTR* list = CommandLineToArgvW(L"\"C:\\Games\\mirn_main.exe\" {\\\"type\\\":1}", &count);
-  ASSERT_NE(list, nullptr);
-  const std::vector<std::wstring> entries(list, list + count);
-  LocalFree(list);
+  const base::unique_hlocal_ptr<LPWSTR> list(
+      CommandLineToArgvW(L"\"C:\\Games\\mirn_main.exe\" {\\\"type\\\":1}", &count));
+  ASSERT_TRUE(list);
+  const std::vector<std::wstring> entries(list.get(), list.get() + count);
   EXPECT_EQ(BuildCmdText(entries, SystemAnsiCodec()), L"{\"type\":1}");
 }
 

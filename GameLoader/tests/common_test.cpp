@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/module_path.h"
 #include "core/known_folders.h"
 #include "core/shortcut.h"
 #include "test_folder.h"
@@ -36,10 +37,8 @@ TEST(InstallDirFromDisplayIcon, Cases) {
 }
 
 TEST(KnownFolders, ModuleDirIsTheTestProgramsFolder) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::wstring dir = GetModuleDir();
-  EXPECT_EQ(dir + L"\\mirn_tests.exe", path);
+  EXPECT_EQ(dir + L"\\mirn_tests.exe", base::ModulePath(nullptr));
   EXPECT_FALSE(GetLocalAppDataDir().empty());
   EXPECT_NE(GetLocalAppDataDir().back(), L'\\');
   EXPECT_FALSE(GetDesktopDir().empty());

@@ -89,8 +89,7 @@ TEST_F(UninstallKey, DisplayIconIsUsedOnlyAsTextHoldingAnAbsolutePath) {
     EXPECT_EQ(GetGameExePath(code_), folder + code_ + L".exe") << c.what;
     if (c.dir.empty()) refused += 2;  // each of the two reads
   }
-  const std::string log = ReadFileBytes(std::wstring(Logger::Instance().fileName().begin(),
-                                                     Logger::Instance().fileName().end()));
+  const std::string log = ReadFileBytes(Logger::Instance().fileName());
   const std::string code(code_.begin(), code_.end());
   EXPECT_EQ(Count(log, "DisplayIcon of " + code + " "), refused);
   EXPECT_EQ(Count(log, "DisplayIcon of " + code + " has registry type 4: no install entry"), 2u);

@@ -39,8 +39,8 @@ TEST(LogFormat, FileLabel) {
 }
 
 TEST(LogFormat, DatedFileNameHasNoLeadingZeros) {
-  EXPECT_EQ(DatedLogFileName("C:\\Log\\mirn_main.exe", LogTime{2026, 3, 7}), "C:\\Log\\mirn_main.exe_2026_3_7.log");
-  EXPECT_EQ(DatedLogFileName("x.exe", LogTime{2026, 12, 31}), "x.exe_2026_12_31.log");
+  EXPECT_EQ(DatedLogFileName(L"C:\\Log\\mirn_main.exe", LogTime{2026, 3, 7}), L"C:\\Log\\mirn_main.exe_2026_3_7.log");
+  EXPECT_EQ(DatedLogFileName(L"x.exe", LogTime{2026, 12, 31}), L"x.exe_2026_12_31.log");
 }
 
 TEST(LogRedact, MasksTheTokenOnly) {

@@ -8,14 +8,12 @@
 
 namespace {
 
-constexpr char kModule[] = "mirn_main.exe";
-
-std::string Narrow(const std::wstring& text) { return base::WideToCodePage(CP_ACP, text.c_str()); }
+constexpr wchar_t kModule[] = L"mirn_main.exe";
 
 // An environment with a fixed clock and no fallbacks unless a test adds them.
 struct FakeSystem {
   LogTime now{2026, 3, 7, 23, 59, 59, 45};
-  std::optional<std::string> documents;
+  std::optional<std::wstring> documents;
   bool driveD = false;
 
   Logger::Environment environment() {
@@ -25,11 +23,11 @@ struct FakeSystem {
 
 // The system's fallback folder comes through the console session's user token.
 TEST(Logger, SystemFallbackIsTheConsoleUsersDocuments) {
-  const std::optional<std::string> documents = Logger::SystemEnvironment().consoleUserDocuments();
+  const std::optional<std::wstring> documents = Logger::SystemEnvironment().consoleUserDocuments();
   ASSERT_TRUE(documents.has_value());
   wchar_t personal[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, personal, CSIDL_PERSONAL, FALSE));
-  EXPECT_EQ(documents->rfind(Narrow(personal), 0), 0u) << *documents;
+  EXPECT_EQ(documents->rfind(personal, 0), 0u) << base::WideToUtf8(*documents);
 }
 
 TEST(Logger, WritesTheDaysFileInTheFolder) {
@@ -37,10 +35,10 @@ TEST(Logger, WritesTheDaysFileInTheFolder) {
   WriteFileBytes(folder.File(L"debug.txt"), "old probe");
   FakeSystem system;
   {
-    Logger logger(Narrow(folder.path()), system.environment());
+    Logger logger(folder.path(), system.environment());
     ASSERT_TRUE(logger.initialised());
     EXPECT_EQ(logger.sinkFlags(), 0x15);
-    EXPECT_EQ(logger.fileName(), Narrow(folder.path()) + "mirn_main.exe_2026_3_7.log");
+    EXPECT_EQ(logger.fileName(), folder.path() + L"mirn_main.exe_2026_3_7.log");
     logger.writeW(2, "D:\\src\\GameLoader.cpp", 42, "IsGameExit", L"IsGameExit:{\"type\":1}");
     logger.write(0, "Main.cpp", 7, "wWinMain", "ParseCmdParam false");
     logger.write(3, "Main.cpp", 8, "wWinMain", "above every threshold");
@@ -51,18 +49,35 @@ TEST(Logger, WritesTheDaysFileInTheFolder) {
             "2026-03-07 23:59:59. 45 [Main.cpp<7>wWinMain] : ParseCmdParam false\r\n");
 }
 
+// Run by mirn_tests_wide_paths under code page 1252: a folder name outside
+// the ANSI code page still takes the log.
+TEST(LoggerWidePath, WritesInAFolderOfAnyScript) {
+  TempFolder folder;
+  const std::wstring chinese = folder.File(L"\u65e5\u5fd7\u0E01\\");
+  if (!CreateDirectoryW(chinese.c_str(), nullptr)) GTEST_SKIP() << "this Wine cannot store non-ASCII file names";
+  FakeSystem system;
+  {
+    Logger logger(chinese, system.environment());
+    EXPECT_EQ(logger.sinkFlags(), 0x15);
+    EXPECT_EQ(logger.fileName(), chinese + L"mirn_main.exe_2026_3_7.log");
+    logger.write(2, "Main.cpp", 1, "f", "in the folder");
+  }
+  EXPECT_EQ(ReadFileBytes(chinese + L"mirn_main.exe_2026_3_7.log"),
+            "2026-03-07 23:59:59. 45 [Main.cpp<1>f] : in the folder\r\n");
+}
+
 TEST(Logger, SameDayAppendsAndTheNameStaysWithTheStartDay) {
   TempFolder folder;
   FakeSystem system;
   {
-    Logger first(Narrow(folder.path()), system.environment());
+    Logger first(folder.path(), system.environment());
     first.write(2, "Main.cpp", 1, "f", "first run");
     system.now = LogTime{2026, 3, 8, 0, 0, 1, 500};  // past midnight
     first.write(2, "Main.cpp", 2, "f", "after midnight");
   }
   {
     system.now = LogTime{2026, 3, 7, 10, 0, 0, 0};
-    Logger second(Narrow(folder.path()), system.environment());
+    Logger second(folder.path(), system.environment());
     second.write(2, "Main.cpp", 3, "f", "second run");
   }
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::wstring>{L"mirn_main.exe_2026_3_7.log"});
@@ -76,7 +91,7 @@ TEST(Logger, MasksTheTokenInEveryLine) {
   TempFolder folder;
   FakeSystem system;
   {
-    Logger logger(Narrow(folder.path()), system.environment());
+    Logger logger(folder.path(), system.environment());
     logger.writeW(2, "GameLoader.cpp", 1, "ParseCmdParam", L"CommandLineToArgvW argCount:2 szArgList:--token=tk-999");
     logger.writeW(2, "GameLoader.cpp", 2, "ParseCmdJson", L"m_strCmdJson is:{\"token\":\"tk-999\",\"tokenLogin\":\"1\"}");
   }
@@ -91,7 +106,7 @@ TEST(Logger, ChineseMessageInTheAnsiCodePage) {
   TempFolder folder;
   FakeSystem system;
   {
-    Logger logger(Narrow(folder.path()), system.environment());
+    Logger logger(folder.path(), system.environment());
     logger.writeW(0, "Main.cpp", 1, "f", L"中文");
   }
   const std::string text = ReadFileBytes(folder.File(L"mirn_main.exe_2026_3_7.log"));
@@ -102,7 +117,7 @@ class UnwritableLogFolder : public testing::Test {
  protected:
   // A regular file where the log folder should be.
   void SetUp() override { WriteFileBytes(blocked_, "not a folder"); }
-  std::string blockedDirectory() const { return Narrow(blocked_) + "\\"; }
+  std::wstring blockedDirectory() const { return blocked_ + L"\\"; }
 
   TempFolder folder_;
   std::wstring blocked_ = folder_.File(L"Log");
@@ -111,7 +126,7 @@ class UnwritableLogFolder : public testing::Test {
 
 TEST_F(UnwritableLogFolder, FallsBackToTheConsoleUsersDocuments) {
   TempFolder documents;
-  system_.documents = Narrow(documents.path());
+  system_.documents = documents.path();
   {
     Logger logger(blockedDirectory(), system_.environment());
     EXPECT_EQ(logger.sinkFlags(), 0x15);

@@ -56,7 +56,7 @@ namespace {
 const bool g_logToTemp = [] {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  LoggerDirectory() = base::WideToCodePage(CP_ACP, temp);
+  LoggerDirectory() = temp;
   return true;
 }();
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/module_path.h"
+#include "current_directory.h"
 #include "temp_folder.h"
 
 namespace {
@@ -29,44 +31,21 @@ TEST(SystemLibrary, NullForAMissingDllOrExport) {
   EXPECT_EQ(base::FindSystemFunction<void()>(L"wininet.dll", "NoSuchExport"), nullptr);
 }
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const std::wstring program(path, length);
-  return program.substr(0, program.find_last_of(L'\\') + 1);
-}
-
-// Puts the current directory back however the test ends.
-class CurrentDirectory {
- public:
-  explicit CurrentDirectory(const std::wstring& folder) {
-    GetCurrentDirectoryW(MAX_PATH, before_);
-    changed_ = SetCurrentDirectoryW(folder.c_str());
-  }
-  ~CurrentDirectory() { SetCurrentDirectoryW(before_); }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-  bool changed() const { return changed_; }
-
- private:
-  wchar_t before_[MAX_PATH] = {};
-  bool changed_ = false;
-};
-
 // A DLL of a name the system folder lacks, where the ordinary search finds it
 // first: in the program's folder (built there), then in the current directory.
 TEST(SystemLibrary, NeverLoadsADllFromTheProgramFolderOrTheCurrentDirectory) {
   const std::wstring besideProgram = L"base_planted_library.dll";
   const std::wstring inCurrent = L"planted_in_current_directory.dll";
   TempFolder current;
-  ASSERT_TRUE(CopyFileW((ProgramFolder() + besideProgram).c_str(), current.File(inCurrent).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((base::ModuleFolder(nullptr) + besideProgram).c_str(), current.File(inCurrent).c_str(), FALSE));
   const CurrentDirectory moved(current.path());
   ASSERT_TRUE(moved.changed());
   for (const std::wstring& name : {besideProgram, inCurrent}) {
     EXPECT_EQ(base::SystemModule(name.c_str()), nullptr) << name;
     EXPECT_EQ(base::FindSystemFunction<void()>(name.c_str(), "PlantedEntry"), nullptr) << name;
     EXPECT_EQ(GetModuleHandleW(name.c_str()), nullptr) << name;
-    // The ordinary search would have taken it.
+    // The ordinary search would have taken it (the test's own probe, so the
+    // plain call).
     const HMODULE found = LoadLibraryW(name.c_str());
     EXPECT_NE(found, nullptr) << name;
     if (found) FreeLibrary(found);

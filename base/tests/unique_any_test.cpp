@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Two owners of one handle type that close the same way are still two types:
+// an event cannot be handed where another kernel object is meant.
+static_assert(!std::is_same_v<base::unique_event, base::unique_handle>);
+static_assert(!std::is_convertible_v<base::unique_event, base::unique_handle>);
 
 // A handle kind whose close is recorded, with -1 as its empty value.
 std::vector<int> closed;
@@ -78,6 +87,51 @@ TEST(UniqueAny, RegistryKeyThroughPut) {
   EXPECT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr),
             ERROR_SUCCESS);
+}
+
+// The GDI objects a window paints with: each owner gives its object back, so
+// the process's count of GDI objects returns to where it started and no
+// handle is left alive.
+TEST(UniqueAny, GivesGdiObjectsBack) {
+  const HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  std::vector<HGDIOBJ> made;
+  for (int round = 0; round < 20; ++round) {
+    base::unique_hfont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                        L"Tahoma"));
+    base::unique_hbitmap bitmap(CreateCompatibleBitmap(screen, 16, 16));
+    base::unique_hbrush brush(CreateSolidBrush(RGB(round, 0, 0)));
+    base::unique_hdc memory(CreateCompatibleDC(screen));
+    ASSERT_TRUE(font && bitmap && brush && memory);
+    // Selected in and back out, as a paint does, before the owners end.
+    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    SelectObject(memory.get(), old);
+    if (round == 0) made = {font.get(), bitmap.get(), brush.get(), memory.get()};
+  }
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+  for (HGDIOBJ object : made) EXPECT_EQ(GetObjectType(object), 0u) << object;
+  ReleaseDC(nullptr, screen);
+}
+
+// Memory the system allocates for its caller: LocalAlloc's (an argument list)
+// and COM's task memory (an item id list).
+TEST(UniqueAny, GivesSystemAllocatedMemoryBack) {
+  int count = 0;
+  base::unique_hlocal_ptr<LPWSTR> arguments(CommandLineToArgvW(L"program.exe one two", &count));
+  ASSERT_TRUE(arguments);
+  EXPECT_EQ(count, 3);
+  EXPECT_STREQ(arguments.get()[2], L"two");
+  const HLOCAL local = arguments.get();
+  EXPECT_NE(LocalSize(local), 0u);
+
+  base::unique_cotaskmem_ptr<ITEMIDLIST> list;
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_WINDOWS, nullptr, 0, list.put())));
+  ASSERT_TRUE(list);
+  wchar_t path[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListW(list.get(), path));
+  list.reset();
+  EXPECT_FALSE(list);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr wchar_t kHostProperty[] = L"ui.ControlHost";
 
 ControlHost::~ControlHost() {
   Detach();
-  for (auto& [id, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
 }
 
 void ControlHost::Detach() {
@@ -74,14 +74,13 @@ void ControlHost::AddFont(std::optional<int> id, const FontSpec& spec, bool isDe
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, spec.face.c_str());
   if (!font) return;
-  if (auto it = fonts_.find(key); it != fonts_.end()) DeleteObject(it->second);
-  fonts_[key] = font;
+  fonts_[key] = base::unique_hfont(font);  // a font of the same key goes
   if (isDefault || defaultFont_ < 0) defaultFont_ = key;
 }
 
 HFONT ControlHost::GetFont(int id) const {
-  if (auto it = fonts_.find(id); it != fonts_.end()) return it->second;
-  if (auto it = fonts_.find(defaultFont_); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(id); it != fonts_.end()) return it->second.get();
+  if (auto it = fonts_.find(defaultFont_); it != fonts_.end()) return it->second.get();
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -167,16 +166,15 @@ void ControlHost::Paint() {
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width > 0 && height > 0 && root_) {
     // Drawn off screen first, so a repaint does not flicker.
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, canvas);
+    const base::unique_hdc memoryDc(CreateCompatibleDC(dc));
+    const base::unique_hbitmap canvas(CreateCompatibleBitmap(dc, width, height));
+    const HDC memory = memoryDc.get();
+    HGDIOBJ old = SelectObject(memory, canvas.get());
     FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     root_->Paint(memory, ps.rcPaint);
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
            memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(canvas);
-    DeleteDC(memory);
+    SelectObject(memory, old);  // the canvas goes first, then its device context
   }
   EndPaint(window_, &ps);
 }

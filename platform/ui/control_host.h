@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include "base/unique_any.h"
 #include "control.h"
 #include "image.h"
 #include "notify.h"
@@ -94,7 +95,7 @@ class ControlHost {
   std::unique_ptr<Control> root_;
   std::map<std::wstring, Control*, std::less<>> names_;
   WindowAttributes attributes_;
-  std::map<int, HFONT> fonts_;
+  std::map<int, base::unique_hfont> fonts_;
   int defaultFont_ = -1;
   int fontCount_ = 0;
   HFONT systemFont_ = nullptr;

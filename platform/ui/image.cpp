@@ -8,10 +8,6 @@
 
 namespace ui {
 
-Bitmap::~Bitmap() {
-  if (handle_) DeleteObject(handle_);
-}
-
 std::unique_ptr<Bitmap> DecodeImage(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   ComPtr<IWICImagingFactory> factory;
@@ -55,9 +51,8 @@ COLORREF ToColorRef(Argb color) {
 void FillColor(HDC dc, const RECT& rect, Argb color) {
   const BYTE alpha = static_cast<BYTE>(color >> 24);
   if (alpha == 0 || IsRectEmpty(&rect)) return;
-  HBRUSH brush = CreateSolidBrush(ToColorRef(color));
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  const base::unique_hbrush brush(CreateSolidBrush(ToColorRef(color)));
+  FillRect(dc, &rect, brush.get());
 }
 
 namespace {
@@ -84,7 +79,8 @@ void DrawImage(HDC dc, const Bitmap& bitmap, const ImageSpec& spec, const RECT& 
     source = {std::clamp(spec.source->left, 0, bitmap.width()), std::clamp(spec.source->top, 0, bitmap.height()),
               std::clamp(spec.source->right, 0, bitmap.width()), std::clamp(spec.source->bottom, 0, bitmap.height())};
   }
-  HDC memory = CreateCompatibleDC(dc);
+  const base::unique_hdc memoryDc(CreateCompatibleDC(dc));
+  const HDC memory = memoryDc.get();
   HGDIOBJ old = SelectObject(memory, bitmap.handle());
   const BYTE fade = static_cast<BYTE>(spec.fade);
   const SkinRect& c = spec.corner;
@@ -104,7 +100,6 @@ void DrawImage(HDC dc, const Bitmap& bitmap, const ImageSpec& spec, const RECT& 
     }
   }
   SelectObject(memory, old);
-  DeleteDC(memory);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "base/unique_any.h"
 #include "skin_values.h"
 
 namespace ui {
@@ -15,15 +16,14 @@ namespace ui {
 class Bitmap {
  public:
   Bitmap(HBITMAP handle, int width, int height) : handle_(handle), width_(width), height_(height) {}
-  ~Bitmap();
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
-  HBITMAP handle() const { return handle_; }
+  HBITMAP handle() const { return handle_.get(); }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
-  HBITMAP handle_;
+  base::unique_hbitmap handle_;
   int width_;
   int height_;
 };

@@ -30,7 +30,4 @@ std::optional<std::string> LoadResourceBytes(HMODULE module, UINT id, const wcha
 // one is set, otherwise from the resource path.
 std::optional<std::string> ReadSkinFile(const std::wstring& name);
 
-// The folder of a module's file, ending in a backslash.
-std::wstring ModuleFolder(HMODULE module);
-
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "base/module_path.h"
 #include "control.h"
 #include "skin_builder.h"
 #include "skin_resources.h"
@@ -63,7 +64,7 @@ LRESULT SkinWindow::OnCreate(UINT, WPARAM, LPARAM, bool&) {
   host_.Init(GetHWND());
   host_.AddMessageFilter(this);
   if (GetResourcePath().empty()) {
-    std::wstring folder = ModuleFolder(GetInstance()) + GetSkinFolder();
+    std::wstring folder = base::ModuleFolder(GetInstance()) + GetSkinFolder();
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
     SetResourcePath(folder);
   }

@@ -126,7 +126,15 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
   // The close code is the one of the WM_CLOSE the window handles, posted or sent.
   if (message == WM_CLOSE && self->closeCode_) *self->closeCode_ = static_cast<UINT>(wParam);
   ++self->messagesInside_;
-  const LRESULT result = self->HandleMessage(message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    // An exception must not unwind into the system's dispatch (through frames
+    // of user32 that know nothing of it): the message gets its default
+    // handling instead. The toolkit keeps no log of its own.
+    result = DefWindowProcW(window, message, wParam, lParam);
+  }
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;

@@ -109,7 +109,6 @@ LauncherFact FindLauncher(ChannelID channel, const ConfigFolders& folders) {
 FolderFacts GatherFolderFacts(const std::wstring& givenFolder, const std::optional<std::string>& launchText) {
   std::wstring folder = givenFolder;
   if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  const std::string folderA = base::WideToCodePage(CP_ACP, folder.c_str());
   const ConfigReadScope reads;  // as QO_INIT: each file read once
   // The library's folder, the game's and the current directory are all this one.
   const ConfigFolders folders{folder, folder, folder};
@@ -135,7 +134,7 @@ FolderFacts GatherFolderFacts(const std::wstring& givenFolder, const std::option
   facts.configFile = base::WideToUtf8(configFile);
 
   const std::wstring wordFile = ChannelWordFile(folders);
-  if (const char* engine = GameEngineFileBeside(folderA)) facts.engineFile = engine;
+  if (const char* engine = GameEngineFileBeside(folder)) facts.engineFile = engine;
   if (launchText) facts.launch = ReadLaunchText(*launchText);
   ChannelID channel = Game360PLUChannelID;
   if (facts.engineFile.empty()) {

@@ -11,8 +11,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 size_t CountLines(const std::vector<std::string>& lines, const std::string& start) {
   size_t n = 0;
   for (const auto& line : lines) n += line.rfind(start, 0) == 0;
@@ -22,7 +20,7 @@ size_t CountLines(const std::vector<std::string>& lines, const std::string& star
 class GameEngineTest : public ::testing::Test {
  protected:
   void UseEngine(const wchar_t* variant) {
-    GameEngineDllFilePath() = Narrow(FakeChannelPath(variant, L"360GameEngine64.dll"));
+    GameEngineDllFilePath() = FakeChannelPath(variant, L"360GameEngine64.dll");
   }
   void TearDown() override {
     DllBase::C360GameEngineHelper& binding = GameEngineBinding();
@@ -137,7 +135,7 @@ TEST_F(GameEngineTest, OnlyAFullPathIsLoaded) {
   GetCurrentDirectoryW(MAX_PATH, previous);
   std::wstring folder = FakeChannelPath(L"engine", L"");
   ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
-  GameEngineDllFilePath() = "360GameEngine64.dll";
+  GameEngineDllFilePath() = L"360GameEngine64.dll";
   EXPECT_FALSE(InitializeGameEngine(nullptr, "g"));
   SetCurrentDirectoryW(previous);
   EXPECT_FALSE(GameEngineBinding().m_hModule);

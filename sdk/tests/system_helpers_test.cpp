@@ -28,10 +28,9 @@ TEST(FileTests, FolderExistsButIsNoRegularFile) {
   EXPECT_TRUE(FileExistsW(dir.path()));
   EXPECT_TRUE(FileExistsW(dir.File(L"f.txt")));
   EXPECT_FALSE(FileExistsW(dir.File(L"g.txt")));
-  std::string folderA(dir.path().begin(), dir.path().end());  // temp paths are ASCII
-  EXPECT_FALSE(IsRegularFileA(folderA.c_str()));
-  EXPECT_TRUE(IsRegularFileA((folderA + "f.txt").c_str()));
-  EXPECT_FALSE(IsRegularFileA((folderA + "g.txt").c_str()));
+  EXPECT_FALSE(IsRegularFile(dir.path()));
+  EXPECT_TRUE(IsRegularFile(dir.File(L"f.txt")));
+  EXPECT_FALSE(IsRegularFile(dir.File(L"g.txt")));
 }
 
 TEST(ReadDebugSetting, ReadsTheDebugKeyOfTheFolderFile) {

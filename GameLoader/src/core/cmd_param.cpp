@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text_convert.h"
+#include "base/unique_any.h"
 #include "core/logger.h"
 
 namespace {
@@ -19,13 +20,15 @@ AnsiCodec SystemAnsiCodec() {
 
 bool ParseCmdParam(std::wstring& cmdJson) {
   int count = 0;
-  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!list) {
-    LOG_LINE(0, kUnit, "ParseCmdParam", L"CommandLineToArgvW szArgList is NULL");
-    return false;
+  std::vector<std::wstring> entries;
+  {
+    const base::unique_hlocal_ptr<LPWSTR> list(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!list) {
+      LOG_LINE(0, kUnit, "ParseCmdParam", L"CommandLineToArgvW szArgList is NULL");
+      return false;
+    }
+    entries.assign(list.get(), list.get() + count);
   }
-  std::vector<std::wstring> entries(list, list + count);
-  LocalFree(list);
   if (entries.size() > 2) {
     for (size_t i = 0; i < entries.size(); ++i) {
       LOG_LINE(2, kUnit, "ParseCmdParam", L"CommandLineToArgvW argCount:" << i << L" szArgList:" << entries[i]);

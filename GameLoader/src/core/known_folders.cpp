@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "base/module_path.h"
+
 namespace {
 
 std::wstring SpecialFolder(int csidl) {
@@ -14,12 +16,8 @@ std::wstring SpecialFolder(int csidl) {
 }  // namespace
 
 std::wstring GetModuleDir() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0) return {};
-  std::wstring dir(path, length);
-  const size_t slash = dir.rfind(L'\\');
-  if (slash != std::wstring::npos) dir.erase(slash);
+  std::wstring dir = base::ModuleFolder(nullptr);
+  if (!dir.empty()) dir.pop_back();
   return dir;
 }
 

@@ -25,7 +25,7 @@ std::string FormatLogLine(const LogTime& t, const std::string& sourcePath, int l
   return out;
 }
 
-std::string DatedLogFileName(const std::string& path, const LogTime& d) {
-  return path + "_" + std::to_string(d.year) + "_" + std::to_string(d.month) + "_" +
-         std::to_string(d.day) + ".log";
+std::wstring DatedLogFileName(const std::wstring& path, const LogTime& d) {
+  return path + L"_" + std::to_wstring(d.year) + L"_" + std::to_wstring(d.month) + L"_" +
+         std::to_wstring(d.day) + L".log";
 }

@@ -16,4 +16,4 @@ std::string FormatLogLine(const LogTime& time, const std::string& sourcePath, in
                           const std::string& function, const std::string& message);
 
 // "<path>_<year>_<month>_<day>.log", month and day without leading zeros.
-std::string DatedLogFileName(const std::string& path, const LogTime& date);
+std::wstring DatedLogFileName(const std::wstring& path, const LogTime& date);

@@ -1,18 +1,18 @@
 #include "core/logger.h"
 
 #include <windows.h>
-#include <psapi.h>
 #include <share.h>
 #include <shlobj.h>
 #include <wtsapi32.h>
 
+#include "base/module_path.h"
 #include "base/system_library.h"
 #include "base/text_convert.h"
 #include "base/unique_any.h"
 #include "core/log_redact.h"
 
-std::string& LoggerDirectory() {
-  static std::string directory;
+std::wstring& LoggerDirectory() {
+  static std::wstring directory;
   return directory;
 }
 
@@ -26,7 +26,7 @@ bool DirectoryExists(const std::wstring& path) {
 
 namespace {
 
-std::optional<std::string> ConsoleUserDocuments() {
+std::optional<std::wstring> ConsoleUserDocuments() {
   const DWORD session = WTSGetActiveConsoleSessionId();
   if (session == 0xFFFFFFFF) return std::nullopt;
   // Only this fallback needs wtsapi32: it is not loaded on an ordinary run.
@@ -35,12 +35,11 @@ std::optional<std::string> ConsoleUserDocuments() {
   HANDLE rawToken = nullptr;
   if (!queryUserToken || !queryUserToken(session, &rawToken) || !rawToken) return std::nullopt;
   base::unique_handle token(rawToken);
-  PIDLIST_ABSOLUTE list = nullptr;
-  std::string folder;
-  if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, token.get(), 0, &list)) && list) {
+  base::unique_cotaskmem_ptr<ITEMIDLIST> list;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_PERSONAL, token.get(), 0, list.put())) && list) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(list, path)) folder = base::WideToCodePage(CP_THREAD_ACP, path) + "\\";
-    CoTaskMemFree(list);
+    if (SHGetPathFromIDListW(list.get(), path)) folder = std::wstring(path) + L"\\";
   }
   return folder;
 }
@@ -51,10 +50,9 @@ LogTime LocalNow() {
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-std::string ModuleBaseName() {
-  char name[260] = {};
-  const DWORD length = K32GetModuleBaseNameA(GetCurrentProcess(), nullptr, name, sizeof name);
-  return std::string(name, length);
+std::wstring ModuleBaseName() {
+  const std::wstring path = base::ModulePath(nullptr);
+  return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
 }  // namespace
@@ -70,25 +68,25 @@ Logger& Logger::Instance() {
 
 bool Logger::ProbeDirectory() const {
   // Created anew and deleted again: only whether the folder takes a file matters.
-  const std::string probe = directory_ + "debug.txt";
-  base::unique_hfile file(CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+  const std::wstring probe = directory_ + L"debug.txt";
+  base::unique_hfile file(CreateFileW(probe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.is_valid()) return false;
   file.reset();
-  DeleteFileA(probe.c_str());
+  DeleteFileW(probe.c_str());
   return true;
 }
 
-Logger::Logger(std::string directory, Environment environment)
+Logger::Logger(std::wstring directory, Environment environment)
     : directory_(std::move(directory)), environment_(std::move(environment)) {
   bool probed = ProbeDirectory();
   if (!probed && environment_.consoleUserDocuments) {
-    if (const std::optional<std::string> documents = environment_.consoleUserDocuments()) {
+    if (const std::optional<std::wstring> documents = environment_.consoleUserDocuments()) {
       directory_ = *documents;
       probed = ProbeDirectory();
     }
   }
-  const std::string path = directory_ + environment_.moduleBaseName;
+  const std::wstring path = directory_ + environment_.moduleBaseName;
   if (probed) {
     open(path, kFile | kStderr | kDebugger);
   } else if (environment_.driveDExists && environment_.driveDExists()) {
@@ -100,14 +98,14 @@ Logger::~Logger() {
   if (stream_) std::fclose(stream_);
 }
 
-void Logger::open(const std::string& path, int sinks) {
+void Logger::open(const std::wstring& path, int sinks) {
   fileLevel_ = stderrLevel_ = debugLevel_ = 2;
   if ((sinkFlags_ & kFile) && stream_) {
     std::fclose(stream_);
     stream_ = nullptr;
   }
   if (fileName_ != path) fileName_ = DatedLogFileName(path, environment_.now());
-  if (sinks & kFile) stream_ = _fsopen(fileName_.c_str(), "a", _SH_DENYNO);
+  if (sinks & kFile) stream_ = _wfsopen(fileName_.c_str(), L"a", _SH_DENYNO);
   sinkFlags_ = sinks;
   initialised_ = true;
 }

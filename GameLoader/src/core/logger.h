@@ -9,9 +9,9 @@
 #include "base/srw_lock.h"
 #include "core/log_format.h"
 
-// The folder the log file goes to (system ANSI code page, trailing
-// backslash). The entry point sets it before the first line is logged.
-std::string& LoggerDirectory();
+// The folder the log file goes to (trailing backslash). The entry point sets
+// it before the first line is logged.
+std::wstring& LoggerDirectory();
 
 class Logger {
  public:
@@ -22,17 +22,17 @@ class Logger {
   struct Environment {
     // The console user's Documents folder with a trailing backslash; "" when
     // it cannot be resolved; nullopt when there is no console user or token.
-    std::function<std::optional<std::string>()> consoleUserDocuments;
+    std::function<std::optional<std::wstring>()> consoleUserDocuments;
     std::function<bool()> driveDExists;
     std::function<LogTime()> now;
-    std::string moduleBaseName;
+    std::wstring moduleBaseName;
   };
   static Environment SystemEnvironment();
 
   // The process-wide instance, made at the first log call.
   static Logger& Instance();
 
-  Logger(std::string directory, Environment environment);
+  Logger(std::wstring directory, Environment environment);
   ~Logger();
   Logger(const Logger&) = delete;
   Logger& operator=(const Logger&) = delete;
@@ -41,24 +41,24 @@ class Logger {
               const std::wstring& message);
   void write(unsigned level, const char* sourceFile, int line, const char* function,
              const std::string& message);
-  void open(const std::string& path, int sinks);
+  void open(const std::wstring& path, int sinks);
 
   bool initialised() const { return initialised_; }
-  const std::string& fileName() const { return fileName_; }
+  const std::wstring& fileName() const { return fileName_; }
   int sinkFlags() const { return sinkFlags_; }
-  const std::string& directory() const { return directory_; }
+  const std::wstring& directory() const { return directory_; }
 
  private:
   bool ProbeDirectory() const;
 
   bool initialised_ = false;
-  std::string fileName_;
+  std::wstring fileName_;
   int sinkFlags_ = 0;
   std::FILE* stream_ = nullptr;
   unsigned fileLevel_ = 2;
   unsigned stderrLevel_ = 2;
   unsigned debugLevel_ = 2;
-  std::string directory_;
+  std::wstring directory_;
   Environment environment_;
   base::SrwLock lock_;  // the UI thread and the kill-and-wait task both log
 };

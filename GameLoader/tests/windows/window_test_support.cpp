@@ -245,8 +245,8 @@ VARIANT_BOOL FireNewWindow3(ui::ActiveXControl& sink, const std::wstring& url) {
 void PrepareUiThread() {
   static const bool ready = [] {
     // The log goes to the temp folder, not to whatever folder the tests run in.
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
     LoggerDirectory() = temp;
     CoInitialize(nullptr);
     g_hInstance = GetModuleHandleW(nullptr);

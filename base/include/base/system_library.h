@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+#include "base/library_loader.h"
+
 namespace base {
 
 // The system DLL `fileName` (a bare file name such as L"wininet.dll"), loaded
@@ -17,8 +19,7 @@ HMODULE SystemModule(const wchar_t* fileName) noexcept;
 // null when either is missing. The pointer stays valid for the process.
 template <class Function>
 Function* FindSystemFunction(const wchar_t* fileName, const char* name) noexcept {
-  const HMODULE module = SystemModule(fileName);
-  return module ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+  return ModuleEntry<Function*>(SystemModule(fileName), name);
 }
 
 }  // namespace base

@@ -4,6 +4,7 @@
 // INVALID_HANDLE_VALUE for files and snapshots).
 #pragma once
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -61,16 +62,45 @@ class UniqueAny {
 
 namespace detail {
 inline void CloseRegKey(HKEY key) noexcept { RegCloseKey(key); }
+// An event is closed as any kernel object; a function of its own makes its
+// owner a type of its own, so an event cannot be passed where another handle
+// is meant.
+inline void CloseEvent(HANDLE event) noexcept { CloseHandle(event); }
+inline void FreeLocal(HLOCAL memory) noexcept { LocalFree(memory); }
+template <typename T>
+void FreeCoTaskMem(T* memory) noexcept {
+  CoTaskMemFree(const_cast<std::remove_const_t<T>*>(memory));
+}
 }  // namespace detail
 
 // A kernel object whose failure value is null (process, thread, token, mutex, ...).
 using unique_handle = UniqueAny<HANDLE, CloseHandle>;
-// An event: a kernel object of its own name, so the type says what it holds.
-using unique_event = UniqueAny<HANDLE, CloseHandle>;
+// An event: a kernel object of its own type, so the type says what it holds.
+using unique_event = UniqueAny<HANDLE, detail::CloseEvent>;
 // Files and tool-help snapshots report failure as INVALID_HANDLE_VALUE.
 using unique_hfile = UniqueAny<HANDLE, CloseHandle, -1>;
 using unique_hmodule = UniqueAny<HMODULE, FreeLibrary>;
 using unique_hkey = UniqueAny<HKEY, detail::CloseRegKey>;
 using unique_hfind = UniqueAny<HANDLE, FindClose, -1>;
+
+// GDI objects: a font, bitmap, brush, pen or region is given back with
+// DeleteObject, a memory device context with DeleteDC. An object must not be
+// selected into a device context when its owner ends (select the old one back
+// first).
+template <typename GdiObject>
+using unique_gdi = UniqueAny<GdiObject, DeleteObject>;
+using unique_hfont = unique_gdi<HFONT>;
+using unique_hbitmap = unique_gdi<HBITMAP>;
+using unique_hbrush = unique_gdi<HBRUSH>;
+using unique_hdc = UniqueAny<HDC, DeleteDC>;
+
+// Memory the system allocated for us with LocalAlloc (CommandLineToArgvW's
+// list, FormatMessage's text): given back with LocalFree.
+template <typename T>
+using unique_hlocal_ptr = UniqueAny<T*, detail::FreeLocal>;
+// Memory a COM call allocated for us (an item id list, a path text): given
+// back with CoTaskMemFree.
+template <typename T>
+using unique_cotaskmem_ptr = UniqueAny<T*, detail::FreeCoTaskMem<T>>;
 
 }  // namespace base

@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "base/unique_any.h"
 #include "ui/skin_resources.h"
 #include "ui/skin_window.h"
 
@@ -34,14 +35,15 @@ int Fail(const wchar_t* text) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int count = 0;
-  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!args || count != 3) return Fail(L"usage: skin_preview <skin.zip> <skin file>");
+  base::unique_hlocal_ptr<LPWSTR> argList(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!argList || count != 3) return Fail(L"usage: skin_preview <skin.zip> <skin file>");
+  LPWSTR* const args = argList.get();
   std::ifstream in(args[1], std::ios::binary);
   const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!ui::SetSkinZip(zip.data(), zip.size())) return Fail(L"not a zip archive");
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   PreviewWindow window(args[2]);
-  LocalFree(args);
+  argList.reset();
   int result = 0;
   if (window.Create(nullptr, L"skin_preview", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0)) {
     window.CenterWindow();

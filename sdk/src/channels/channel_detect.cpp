@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/module_path.h"
 #include "base/text_convert.h"
 #include "session/config_file.h"
 #include "session/config_reads.h"
@@ -13,15 +14,10 @@
 
 namespace {
 
-std::string ProgramFolderA() {
-  char path[MAX_PATH] = {};
-  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) {
-    WriteLog("无法获取可执行文件路径");
-    return {};
-  }
-  std::string folder(path);
-  const size_t slash = folder.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+std::wstring ProgramFolderOrLog() {
+  const std::wstring folder = base::ModuleFolder(nullptr);
+  if (folder.empty()) WriteLog("无法获取可执行文件路径");
+  return folder;
 }
 
 // A channel other than the game engine's: it has no keys of its own for the
@@ -39,7 +35,7 @@ ChannelID DetectChannel(std::string launchText) {
   session.sIsMicroClient = IsMicroClientText(launchText);
   WriteLog(std::string("sIsMicroClient: ") + (session.sIsMicroClient ? "true" : "false"));
 
-  const std::string folder = ProgramFolderA();
+  const std::wstring folder = ProgramFolderOrLog();
   if (GameEngineFileBeside(folder) != nullptr) {
     session.sChannelID = Game360PLUChannelID;
     Start360GameEngine();
@@ -64,9 +60,9 @@ ChannelID DetectChannel(std::string launchText) {
   return session.sChannelID;
 }
 
-const char* GameEngineFileBeside(const std::string& programFolderA) {
+const char* GameEngineFileBeside(const std::wstring& programFolder) {
   for (const char* name : {kGameEngineDllName, kGameEngine32DllName}) {
-    if (IsRegularFileA((programFolderA + name).c_str())) return name;
+    if (IsRegularFile(programFolder + base::Utf8ToWide(name))) return name;
   }
   return nullptr;
 }

@@ -15,7 +15,6 @@ ChannelID DetectChannel(std::string launchText);
 // The pieces of the detection the check tool asks for the game's folder.
 // Folders end in a backslash.
 
-// The 360 game engine's library in the program folder (ANSI path, as the
-// detection reads it): its file name, or nullptr when neither architecture's
-// is there.
-const char* GameEngineFileBeside(const std::string& programFolderA);
+// The 360 game engine's library in the program folder: its file name, or
+// nullptr when neither architecture's is there.
+const char* GameEngineFileBeside(const std::wstring& programFolder);

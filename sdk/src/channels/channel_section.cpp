@@ -4,13 +4,10 @@
 
 #include "session/config_reads.h"
 #include "session/system_helpers.h"
+#include "base/module_path.h"
 #include "base/text_convert.h"
 
-std::wstring ProgramFileName() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::wstring(path, length);
-}
+std::wstring ProgramFileName() { return base::ModulePath(nullptr); }
 
 SectionRead ReadChannelSection(const char* section, const std::wstring& file) {
   SectionRead read;

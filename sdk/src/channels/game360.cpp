@@ -68,7 +68,7 @@ bool CopyIntoField(const char* fieldName, const std::wstring& text, wchar_t (&fi
 
 HMODULE Load360Dll() {
   WriteLog("Entering Load360Dll..");
-  return LoadChannelLibrary(L"360GameLauncher.dll");
+  return base::LoadLibraryNoCurrentDirectory(L"360GameLauncher.dll");
 }
 
 int32_t UserAuthentic360(HWND window) {
@@ -77,7 +77,7 @@ int32_t UserAuthentic360(HWND window) {
     WriteLog("load dll failed...");
     return kUserAuthentic360Unavailable;
   }
-  auto authentic = ChannelEntry<QH_UserAuthenticFn>(library, "QH_UserAuthentic");
+  auto authentic = base::ModuleEntry<QH_UserAuthenticFn>(library, "QH_UserAuthentic");
   if (authentic == nullptr) return kUserAuthentic360Unavailable;
   if (window == nullptr) {
     WriteLog("enter UserAuthentic GetProcAddress...");
@@ -96,7 +96,7 @@ void Launch360Game() {
     WriteLog("load dll failed...");
     return;
   }
-  if (auto open = ChannelEntry<QH_Open360GameFn>(library, "QH_Open360Game")) {
+  if (auto open = base::ModuleEntry<QH_Open360GameFn>(library, "QH_Open360Game")) {
     WriteLog("Entering QH_Open360Game ..");
     open();
   }
@@ -107,14 +107,14 @@ SDK360Entries& Sdk360Entries() { return gSdk360Entries; }
 Sdk360LoadResult Load360PaySdk() { return Load360PaySdkFrom(ProgramFolderFile(L"360Lysdk64.dll")); }
 
 Sdk360LoadResult Load360PaySdkFrom(const std::wstring& path) {
-  base::unique_hmodule module(path.empty() ? nullptr
-                                            : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // An empty path (the program's is unknown) loads nothing.
+  base::unique_hmodule module(base::LoadLibraryNoCurrentDirectory(path.c_str()));
   if (!module) return Sdk360LoadResult::kNotLoadable;
 
   SDK360Entries entries;
-  entries.pSDK360_Init = ChannelEntry<SDK360_InitFn>(module.get(), "SDK360_Init");
-  entries.pSDK360_UnInit = ChannelEntry<SDK360_UnInitFn>(module.get(), "SDK360_UnInit");
-  entries.pSDK360_Pay = ChannelEntry<SDK360_PayFn>(module.get(), "SDK360_Pay");
+  entries.pSDK360_Init = base::ModuleEntry<SDK360_InitFn>(module.get(), "SDK360_Init");
+  entries.pSDK360_UnInit = base::ModuleEntry<SDK360_UnInitFn>(module.get(), "SDK360_UnInit");
+  entries.pSDK360_Pay = base::ModuleEntry<SDK360_PayFn>(module.get(), "SDK360_Pay");
   entries.pSDK360_AsyncPay = GetProcAddress(module.get(), "SDK360_AsyncPay");
   entries.pSDK360_CancelPay = GetProcAddress(module.get(), "SDK360_CancelPay");
   entries.pSDK360_SetProxy = GetProcAddress(module.get(), "SDK360_SetProxy");
@@ -226,7 +226,7 @@ void PresentGame360Pay(const PayPage& page) {
     return;
   }
   WriteLog("start pay222:" + LogPrefix(url));
-  auto openPayUrl = ChannelEntry<QH_OpenPayUrlFn>(library, "QH_OpenPayUrl");
+  auto openPayUrl = base::ModuleEntry<QH_OpenPayUrlFn>(library, "QH_OpenPayUrl");
   if (openPayUrl == nullptr) return;
   WriteLog("start pay333:" + LogPrefix(url));
   openPayUrl(url.c_str());

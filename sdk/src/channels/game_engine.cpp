@@ -10,12 +10,15 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/launch_text.h"
+#include "base/library_loader.h"
+#include "base/module_path.h"
+#include "base/text_convert.h"
 
 namespace {
 
 DllBase::C360GameEngineHelper gEngineBinding;
 I360GameEngine* gEngineInterface = nullptr;
-std::string gEngineDllFilePath;
+std::wstring gEngineDllFilePath;
 
 // The game data's server_id is the engine's skey, a credential, on this
 // channel (on every other one a server id is an ordinary id).
@@ -43,14 +46,15 @@ bool ReadEngineParam(I360GameEngine* engine, const char* name, std::string* valu
 
 DllBase::C360GameEngineHelper& GameEngineBinding() { return gEngineBinding; }
 I360GameEngine*& GameEngineInterface() { return gEngineInterface; }
-std::string& GameEngineDllFilePath() { return gEngineDllFilePath; }
+std::wstring& GameEngineDllFilePath() { return gEngineDllFilePath; }
 
 std::string GetExeBaseName() {
-  char path[MAX_PATH] = {};
-  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return {};
-  const char* name = PathFindFileNameA(path);
-  if (name == nullptr || *name == '\0') return {};
-  return ExeBaseNameFromFileName(name);
+  const std::wstring path = base::ModulePath(nullptr);
+  if (path.empty()) return {};
+  const wchar_t* name = PathFindFileNameW(path.c_str());
+  if (name == nullptr || *name == L'\0') return {};
+  // The gkey goes to the engine as text of the system's code page.
+  return ExeBaseNameFromFileName(base::WideToCodePage(CP_ACP, name));
 }
 
 BOOL CALLBACK FindProcessWindowProc(HWND window, LPARAM search) {
@@ -69,17 +73,16 @@ bool InitializeGameEngine(HWND window, const std::string& gkey) {
   // Only a full path: a relative one would be searched in the current
   // directory and on PATH.
   HMODULE module = nullptr;
-  if (!gEngineDllFilePath.empty() && !PathIsRelativeA(gEngineDllFilePath.c_str())) {
-    module = LoadLibraryExA(gEngineDllFilePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!gEngineDllFilePath.empty() && !PathIsRelativeW(gEngineDllFilePath.c_str())) {
+    module = base::LoadLibraryNoCurrentDirectory(gEngineDllFilePath.c_str());
   } else {
     SetLastError(ERROR_MOD_NOT_FOUND);
   }
   if (module != nullptr) {
     binding.m_hModule.reset(module);
-    binding.m_pfnInit = reinterpret_cast<GameEngineInitFn>(GetProcAddress(module, "GameEngine_Init"));
-    binding.m_pfnGetInterface =
-        reinterpret_cast<GameEngineGetInterfaceFn>(GetProcAddress(module, "GameEngine_GetInterface"));
-    binding.m_pfnRelease = reinterpret_cast<GameEngineReleaseFn>(GetProcAddress(module, "GameEngine_Release"));
+    binding.m_pfnInit = base::ModuleEntry<GameEngineInitFn>(module, "GameEngine_Init");
+    binding.m_pfnGetInterface = base::ModuleEntry<GameEngineGetInterfaceFn>(module, "GameEngine_GetInterface");
+    binding.m_pfnRelease = base::ModuleEntry<GameEngineReleaseFn>(module, "GameEngine_Release");
   }
 
   if (module != nullptr && binding.m_pfnInit != nullptr) {
@@ -102,15 +105,13 @@ void Start360GameEngine() {
   Session().sLogSecretKeys = &kEngineLogSecretKeys;
   WriteLog("检测到360GameEngine DLL，设置渠道ID为 Game360PLUChannelID");
 
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  PathRemoveFileSpecA(path);
-  SetCurrentDirectoryA(path);
-  PathAppendA(path, kGameEngineDllName);
-  if (PathFileExistsA(path)) {
-    WriteLog(std::string("设置 m_strDllFilePath 为: ") + path);
+  const std::wstring folder = base::ModuleFolder(nullptr);
+  if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
+  const std::wstring path = folder + base::Utf8ToWide(kGameEngineDllName);
+  if (PathFileExistsW(path.c_str())) {
+    WriteLog("设置 m_strDllFilePath 为: " + base::WideToUtf8(path));
   } else {
-    WriteLog(std::string("GameEngine 文件没有找到: ") + path);
+    WriteLog("GameEngine 文件没有找到: " + base::WideToUtf8(path));
   }
   gEngineDllFilePath = path;
 

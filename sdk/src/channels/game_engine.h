@@ -52,10 +52,10 @@ class C360GameEngineHelper {
 }  // namespace DllBase
 
 // The process-wide binding, the interface the engine wrote, and the path that
-// InitializeGameEngine loads (ANSI code page).
+// InitializeGameEngine loads.
 DllBase::C360GameEngineHelper& GameEngineBinding();
 I360GameEngine*& GameEngineInterface();
-std::string& GameEngineDllFilePath();
+std::wstring& GameEngineDllFilePath();
 
 struct GameEngineParams {
   std::string exts;

@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "text/json_integer.h"
 #include "text/param_map.h"
+#include "base/module_path.h"
 #include "base/text_convert.h"
 
 namespace {
@@ -30,7 +31,7 @@ IqiyiText TextOf(const std::string& text) { return IqiyiText{text.data(), text.s
 // game's own exports.
 template <typename Fn>
 Fn IqiyiEntry(const IqiyiDllManager& manager, const char* name) {
-  return ChannelEntry<Fn>(manager.hModule, name);
+  return base::ModuleEntry<Fn>(manager.hModule, name);
 }
 
 int32_t CallRoleEntry(IqiyiDllManager& manager, const char* name) {
@@ -59,10 +60,7 @@ IqiyiLoader::~IqiyiLoader() {
 }
 
 bool IqiyiLoader::LoadIqiyiDll() {
-  wchar_t path[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n >= MAX_PATH) n = 0;
-  return LoadIqiyiDllForProgram(std::wstring(path, n));
+  return LoadIqiyiDllForProgram(base::ModulePath(nullptr));
 }
 
 bool IqiyiLoader::LoadIqiyiDllForProgram(const std::wstring& programPath) {
@@ -72,7 +70,7 @@ bool IqiyiLoader::LoadIqiyiDllForProgram(const std::wstring& programPath) {
   }
   WriteLog("Entering LoadIqiyiDll..");
   if (programPath.empty()) {
-    // The program's path is unknown (or too long to read whole): the bare
+    // The program's path is unknown: the bare
     // "\iqiyi_clientgame_sdk.dll" would be found in the current drive's root.
     m_lastError = "LoadLibrary失败，文件不存在！";
     WriteLog(m_lastError);
@@ -92,7 +90,7 @@ bool IqiyiLoader::LoadIqiyiDllForProgram(const std::wstring& programPath) {
   WriteLog("DLL文件存在，准备加载...");
   // Only a full path keeps the search away from the current directory.
   base::unique_hmodule module(
-      PathIsRelativeW(path.c_str()) ? nullptr : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+      PathIsRelativeW(path.c_str()) ? nullptr : base::LoadLibraryNoCurrentDirectory(path.c_str()));
   if (module) {
     m_hDll = std::move(module);
     WriteLog("DLL加载成功！");
@@ -112,7 +110,7 @@ IqiyiLoader& GetIqiyiLoader() {
 
 int32_t IqiyiInitGameSdk(IqiyiDllManager& manager, const char* fileName, const std::string& userId,
                          int32_t gameId, const std::string& sign, int32_t serverId) {
-  manager.hModule = LoadChannelLibrary(base::Utf8ToWide(fileName).c_str());
+  manager.hModule = base::LoadLibraryNoCurrentDirectory(base::Utf8ToWide(fileName).c_str());
   if (manager.hModule == nullptr) return kIqiyiNotLoadable;
   manager.userId = userId;
   manager.gameId = gameId;

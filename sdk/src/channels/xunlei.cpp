@@ -73,7 +73,7 @@ void Pay(const PayPage& page) {
     WriteLog("PAY---load dll failed...\n");
     return;
   }
-  auto openPayUrl = ChannelEntry<XL_OpenPayUrlFn>(library, "XL_OpenPayUrl");
+  auto openPayUrl = base::ModuleEntry<XL_OpenPayUrlFn>(library, "XL_OpenPayUrl");
   if (openPayUrl == nullptr) return;
   ReportSdkStep("70");
   openPayUrl(page.urlParams.c_str(), userId.c_str());
@@ -92,14 +92,14 @@ bool ReportRole(const cJSON* sent, const GameLine& game) {
   }
   WriteLog("XL_PlayGame------111--");
   const std::string eventType = RoleValueText(sent, "event_type");
-  if (ChannelEntry<XL_PlayGameFn>(library, "XL_PlayGame") != nullptr && eventType == "1") {
+  if (base::ModuleEntry<XL_PlayGameFn>(library, "XL_PlayGame") != nullptr && eventType == "1") {
     const std::string serverId = RoleValueText(sent, "server_id");
     WriteLog("XL_PlayGame--------:" + LogPrefix(gIds.gameId));
     WriteLog("XL_PlayGame--------:" + LogPrefix(serverId));
     WriteLog("XL_PlayGame--------:" + LogPrefix(gIds.userId));
     XlPlayGame(library, gIds.gameId.c_str(), serverId.c_str(), gIds.userId.c_str());
   }
-  if (ChannelEntry<XL_ReportFn>(library, "XL_Report") != nullptr) {
+  if (base::ModuleEntry<XL_ReportFn>(library, "XL_Report") != nullptr) {
     WriteLog("XL_Report--------:" + LogPrefix(gIds.gameId));
     const int32_t actionType = eventType == "3" ? 2 : 1;
     const std::string params = RoleSummaryText(sent);
@@ -133,37 +133,37 @@ const ChannelDriver kXunleiDriver{
 XunleiIds& XunleiIdsForTest() { return gIds; }
 
 
-HMODULE LoadXLGameLauncherDll() { return LoadChannelLibrary(L"XLGameLauncher.dll"); }
+HMODULE LoadXLGameLauncherDll() { return base::LoadLibraryNoCurrentDirectory(L"XLGameLauncher.dll"); }
 
 bool XlReport(HMODULE library, const char* gameId, const char* userId, int32_t actionType, const char* params) {
-  auto report = ChannelEntry<XL_ReportFn>(library, "XL_Report");
+  auto report = base::ModuleEntry<XL_ReportFn>(library, "XL_Report");
   if (report == nullptr) return false;
   report(gameId, userId, actionType, params);
   return true;
 }
 
 std::optional<int32_t> XlUserAuthentic(HMODULE library, HWND window, const char* gameId, const char* userId) {
-  auto authentic = ChannelEntry<XL_UserAuthenticFn>(library, "XL_UserAuthentic");
+  auto authentic = base::ModuleEntry<XL_UserAuthenticFn>(library, "XL_UserAuthentic");
   if (authentic == nullptr) return std::nullopt;
   return authentic(window, gameId, userId);
 }
 
 bool XlPlayGame(HMODULE library, const char* gameId, const char* serverId, const char* userId) {
-  auto play = ChannelEntry<XL_PlayGameFn>(library, "XL_PlayGame");
+  auto play = base::ModuleEntry<XL_PlayGameFn>(library, "XL_PlayGame");
   if (play == nullptr) return false;
   play(gameId, serverId, userId);
   return true;
 }
 
 bool XlHeartbeat(HMODULE library, const char* gameId, const char* userId) {
-  auto heartbeat = ChannelEntry<XL_HeartbeatFn>(library, "XL_Heartbeat");
+  auto heartbeat = base::ModuleEntry<XL_HeartbeatFn>(library, "XL_Heartbeat");
   if (heartbeat == nullptr) return false;
   heartbeat(gameId, userId);
   return true;
 }
 
 bool XlOpenPayUrl(HMODULE library, const char* url, const char* userId) {
-  auto open = ChannelEntry<XL_OpenPayUrlFn>(library, "XL_OpenPayUrl");
+  auto open = base::ModuleEntry<XL_OpenPayUrlFn>(library, "XL_OpenPayUrl");
   if (open == nullptr) return false;
   open(url, userId);
   return true;

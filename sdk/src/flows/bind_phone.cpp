@@ -9,6 +9,7 @@
 #include "answers/answer_cause.h"
 #include "answers/callbacks.h"
 #include "answers/export_guard.h"
+#include "base/module_path.h"
 #include "base/text_convert.h"
 #include "flows/answer_once.h"
 #include "popup_library/popup_library.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int32_t kSdkError = 200;
 constexpr wchar_t kPageNotShown[] = L"绑定手机页面打开失败";
-
-std::string ModulePath(HMODULE module) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(module, path, MAX_PATH);
-  return base::WideToUtf8(path);
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ void ShowBindPhonePage() noexcept {
           return answer(kSdkError, L"绑定手机URL为空");
         }
         const HMODULE popup = LoadPopupLibrary();
-        WriteLog("hModule  name:" + ModulePath(popup));
+        WriteLog("hModule  name:" + base::WideToUtf8(base::ModulePath(popup)));
         const ShowDuiLibWindowFn show = PopupShowEntry(popup);
         if (show == nullptr) {
           // Nothing can be shown: telling the game the page opened would hide it.

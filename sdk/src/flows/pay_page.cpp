@@ -17,17 +17,12 @@
 #include "session/log_prefix.h"
 #include "session/session.h"
 #include "text/cjson_ptr.h"
+#include "base/module_path.h"
 #include "base/text_convert.h"
 
 namespace {
 
 constexpr wchar_t kPayCaption[] = L"支付";
-
-std::string ModulePath(HMODULE module) {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  return base::WideToUtf8(std::wstring(path, n < MAX_PATH ? n : 0));
-}
 
 // Shows url in the popup library's window when the library and its entry are
 // there; returns when the popup has closed.
@@ -49,7 +44,7 @@ void PresentPopupPay(const ChannelRow& row, const std::string& urlParams) {
   }
   HMODULE library = LoadPopupLibrary();
   std::string url = urlParams;
-  if (row.payModuleLabel != nullptr) WriteLog(row.payModuleLabel + ModulePath(library));
+  if (row.payModuleLabel != nullptr) WriteLog(row.payModuleLabel + base::WideToUtf8(base::ModulePath(library)));
   if (row.payBanner != nullptr) WriteLog(row.payBanner);
   if (row.microClientChid && Session().sIsMicroClient) {
     url = AppendMicroClientChid(url);

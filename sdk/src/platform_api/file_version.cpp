@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "base/module_path.h"
 #include "base/text_convert.h"
 #include "session/debug_log.h"
 
@@ -30,13 +31,12 @@ std::string GetShortFileVersion() {
     WriteLog("GetModuleHandleEx failed");
     return {};
   }
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  if (length == 0) {
+  const std::wstring path = base::ModulePath(module);
+  if (path.empty()) {
     WriteLog("GetModuleFileName failed");
     return {};
   }
-  return ReadShortFileVersion(std::wstring(path, length));
+  return ReadShortFileVersion(path);
 }
 
 std::string ReadShortFileVersion(const std::wstring& path) {

@@ -2,21 +2,8 @@
 
 #include <string>
 
+#include "base/library_loader.h"
 #include "session/config_file.h"
-
-namespace {
-
-HMODULE LoadFromFolder(const std::wstring& folder) {
-  return LoadLibraryExW((folder + kPopupLibraryName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-template <typename Fn>
-Fn Entry(HMODULE library, const char* name) {
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<Fn>(GetProcAddress(library, name));
-}
-
-}  // namespace
 
 std::vector<std::wstring> PopupLibraryFolders(const std::wstring& libraryFolder, const std::wstring& programFolder) {
   std::vector<std::wstring> folders;
@@ -29,7 +16,7 @@ std::vector<std::wstring> PopupLibraryFolders(const std::wstring& libraryFolder,
 HMODULE LoadPopupLibrary() {
   if (HMODULE loaded = FindLoadedPopupLibrary()) return loaded;
   for (const std::wstring& folder : PopupLibraryFolders(LibraryFolder(), ProgramFolder())) {
-    if (HMODULE library = LoadFromFolder(folder)) return library;
+    if (HMODULE library = base::LoadLibraryNoCurrentDirectory((folder + kPopupLibraryName).c_str())) return library;
   }
   return nullptr;
 }
@@ -37,9 +24,9 @@ HMODULE LoadPopupLibrary() {
 HMODULE FindLoadedPopupLibrary() { return GetModuleHandleW(kPopupLibraryName); }
 
 ShowDuiLibWindowFn PopupShowEntry(HMODULE library) {
-  return Entry<ShowDuiLibWindowFn>(library, "ShowDuiLibWindow");
+  return base::ModuleEntry<ShowDuiLibWindowFn>(library, "ShowDuiLibWindow");
 }
 
 CloseAllWindowFn PopupCloseAllEntry(HMODULE library) {
-  return Entry<CloseAllWindowFn>(library, "CloseAllWindow");
+  return base::ModuleEntry<CloseAllWindowFn>(library, "CloseAllWindow");
 }

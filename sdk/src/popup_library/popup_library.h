@@ -8,12 +8,9 @@
 
 #include <windows.h>
 
-inline constexpr wchar_t kPopupLibraryName[] = L"TolvaPay.dll";
+#include "tolvapay.h"
 
-// ShowDuiLibWindow(url, caption, width, height) -> close code; CloseAllWindow().
-using ShowDuiLibWindowFn = unsigned(__cdecl*)(const wchar_t* url, const wchar_t* caption, int width,
-                                               int height);
-using CloseAllWindowFn = void(__cdecl*)();
+inline constexpr wchar_t kPopupLibraryName[] = L"TolvaPay.dll";
 
 // Loads "TolvaPay.dll" for the pay, phone-binding and privilege pages: the
 // copy already in the process, else the file in this library's own folder,

@@ -2,19 +2,13 @@
 
 #include <vector>
 
+#include "base/module_path.h"
 #include "base/text_convert.h"
 #include "session/config_reads.h"
 #include "session/debug_log.h"
 #include "session/system_helpers.h"
 
 namespace {
-
-std::wstring ModuleFolder(HMODULE module) {
-  const std::wstring path = ModuleFileName(module);
-  const size_t slash = path.rfind(L'\\');
-  if (slash == std::wstring::npos) return {};
-  return path.substr(0, slash + 1);
-}
 
 HMODULE OwnModule() {
   HMODULE module = nullptr;
@@ -56,20 +50,6 @@ void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
   paths.push_back(path);
 }
 
-std::wstring ModuleFileName(HMODULE module) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-}
-
 std::wstring LongPathForm(const std::wstring& path) {
   if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
   if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
@@ -77,9 +57,9 @@ std::wstring LongPathForm(const std::wstring& path) {
   return path;
 }
 
-std::wstring LibraryFolder() { return ModuleFolder(OwnModule()); }
+std::wstring LibraryFolder() { return base::ModuleFolder(OwnModule()); }
 
-std::wstring ProgramFolder() { return ModuleFolder(nullptr); }
+std::wstring ProgramFolder() { return base::ModuleFolder(nullptr); }
 
 std::wstring CurrentFolder() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
@@ -165,12 +145,12 @@ int ReadDebugSetting(const std::wstring& folder) {
 }
 
 bool ReadDebugSwitch(HMODULE module) {
-  const std::wstring library = ModuleFolder(module);
+  const std::wstring library = base::ModuleFolder(module);
   if (!library.empty()) {
     const int value = ReadDebugSetting(library);
     if (value >= 0) return value == 1;
   }
-  const std::wstring program = ModuleFolder(nullptr);
+  const std::wstring program = base::ModuleFolder(nullptr);
   if (program.empty()) return false;
   // The library usually sits beside the game: that file was just read (or
   // looked for), and this runs inside every load.

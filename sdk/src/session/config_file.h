@@ -85,6 +85,3 @@ void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path);
 // of a path of MAX_PATH characters or more); shorter paths as they are.
 std::wstring LongPathForm(const std::wstring& path);
 
-// The full path of a module's file (nullptr: the program), any length; "" when
-// it cannot be had.
-std::wstring ModuleFileName(HMODULE module);

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "base/module_path.h"
 #include "base/text_convert.h"
 #include "channels/channel_table.h"
 #include "session/config_file.h"
@@ -40,7 +41,7 @@ std::vector<std::string_view> LogSecretKeys() {
 std::string GetLogFilePath() {
   // The program's path at any length: a MAX_PATH buffer would cut a deep
   // folder's path, and the log would go nowhere.
-  std::wstring folder = ModuleFileName(nullptr);
+  std::wstring folder = base::ModulePath(nullptr);
   folder.push_back(L'\0');
   if (!PathRemoveFileSpecW(folder.data())) return kDefaultLogPath;
   folder.resize(wcslen(folder.c_str()));

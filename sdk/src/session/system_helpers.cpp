@@ -42,8 +42,8 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-bool IsRegularFileA(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
+bool IsRegularFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

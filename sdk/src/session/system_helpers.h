@@ -20,7 +20,7 @@ bool FileExistsW(std::wstring path);   // a folder counts as existing
 // The path made full (Windows' profile reader takes a relative file name from
 // the Windows folder, not the current one); the path as given when it fails.
 std::wstring FullPath(const std::wstring& path);
-bool IsRegularFileA(const char* path); // ANSI path; folders do not count
+bool IsRegularFile(const std::wstring& path);  // folders do not count
 
 // MessageBoxW with no owner, caption "错误", information icon; blocks.
 void ShowErrorBox(const std::string& text);
