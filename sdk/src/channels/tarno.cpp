@@ -55,11 +55,6 @@ std::wstring ReadGameName(const std::wstring& programFolder) {
   return std::wstring(value, length);
 }
 
-bool IsRegularFileW(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 void StartLauncherWithExitCommand() {
   std::wstring folder = ProgramFolder();
   if (folder.size() < 2) return;  // nothing to remove from the program's path
@@ -72,7 +67,7 @@ void StartLauncherWithExitCommand() {
     return;
   }
   const std::wstring launcher = folder + L"\\" + gameName + kLauncherSuffix;
-  if (!IsRegularFileW(launcher)) {
+  if (!IsRegularFile(launcher)) {
     WriteLog("Tarno_pc QO_EXIT: " + base::WideToUtf8(launcher) + " does not exist, no launcher started");
     return;
   }

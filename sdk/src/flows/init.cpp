@@ -47,8 +47,8 @@ GameLine InitGameLine() {
 
 // Whether a QOSdk_config.ini is where the settings are looked for.
 bool ConfigFileFound() {
-  for (const std::wstring& file : SettingFiles(LibraryFolder(), ProgramFolder())) {
-    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  for (const std::wstring& file : SettingFiles(TheConfigFolders())) {
+    if (GetFileAttributesW(LongPathForm(file).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   }
   return false;
 }

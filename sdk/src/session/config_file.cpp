@@ -19,11 +19,6 @@ HMODULE OwnModule() {
 
 bool Exists(const std::wstring& path) { return FileExistsW(LongPathForm(path)); }
 
-bool IsRegularFile(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // What GetPrivateProfileIntW makes of a value: leading blanks, a sign and the
 // decimal digits that follow ("1abc" is 1, "abc" 0).
 int ProfileInt(const std::wstring& text) {
@@ -50,12 +45,6 @@ void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path) {
   paths.push_back(path);
 }
 
-std::wstring LongPathForm(const std::wstring& path) {
-  if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
-  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-  return path;
-}
 
 std::wstring LibraryFolder() { return base::ModuleFolder(OwnModule()); }
 

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "session/system_helpers.h"
+
 inline constexpr wchar_t kConfigFileName[] = L"QOSdk_config.ini";
 
 // Folders end in a backslash; empty when they cannot be determined. Paths of
@@ -81,7 +83,4 @@ std::wstring ReadSettingFrom(const std::wstring& file, const wchar_t* key);
 bool SamePath(const std::wstring& a, const std::wstring& b);
 void AddPathOnce(std::vector<std::wstring>& paths, const std::wstring& path);
 
-// The form of a full path that Windows opens at any length ("\\?\" in front
-// of a path of MAX_PATH characters or more); shorter paths as they are.
-std::wstring LongPathForm(const std::wstring& path);
 

@@ -20,7 +20,11 @@ bool FileExistsW(std::wstring path);   // a folder counts as existing
 // The path made full (Windows' profile reader takes a relative file name from
 // the Windows folder, not the current one); the path as given when it fails.
 std::wstring FullPath(const std::wstring& path);
-bool IsRegularFile(const std::wstring& path);  // folders do not count
+// The form of a full path that Windows opens at any length ("\\?\" in front
+// of a path of MAX_PATH characters or more); shorter paths as they are.
+std::wstring LongPathForm(const std::wstring& path);
+
+bool IsRegularFile(const std::wstring& path);  // folders do not count; any length
 
 // MessageBoxW with no owner, caption "错误", information icon; blocks.
 void ShowErrorBox(const std::string& text);
