@@ -71,7 +71,7 @@ def test_the_guides_sandbox_session_runs_as_the_guide_shows_it(tmp_path, game):
         assert CONFIG.count(DOC_PORT) == 1
         game.write_config(CONFIG.replace(DOC_PORT, port))
         launch = LAUNCH_LINE.strip().split(" ", 1)[1]  # after the program's name
-        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"], env=FAMILY_ENV.get(family))
+        answers, proc = game.run(["RegisterCallback"], ["QO_INIT", launch], ["QO_LOGIN"])
         assert proc.returncode == 0, proc.stderr
         init, login = [a for a in answers if a.get("type") in ("QO_INIT", "QO_LOGIN")]
         assert (init["code"], init["msg"], json.loads(init["data"])["channel"]) == (0, "初始化成功", "tarno")

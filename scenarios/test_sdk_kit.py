@@ -332,11 +332,11 @@ def keys_the_library_reads():
     keys = {("setting", k) for k in re.findall(r'ReadSetting\(L"(\w+)"\)', sources)}
     keys |= set(re.findall(r'GetPrivateProfileIntW\(L"(\w+)", L"(\w+)"', sources))
     keys |= set(re.findall(r'ReadIniString\(L"(\w+)", L"(\w+)"', sources))
-    # The channel sections: their names from ChannelSectionName, their keys from kChannelSectionKeys.
+    keys |= set(re.findall(r'ReadConfigValue\(\w+, L"(\w+)", L"(\w+)"', sources))
+    # The channel sections: their names from the channel table's rows, their keys from kChannelSectionKeys.
     headers = "\n".join(p.read_text(encoding="utf-8") for p in (SOURCE / "sdk/src").rglob("*.h"))
     channel_keys = re.search(r"kChannelSectionKeys\[\] = \{([^}]*)\}", headers).group(1)
-    names = re.search(r"ChannelSectionName\(ChannelID channel\) \{(.*?)\n\}", sources, re.S).group(1)
-    for section in re.findall(r'return "(\w+)";', names):
+    for section in re.findall(r'\.configSection = "(\w+)"', sources):
         keys |= {(section, k) for k in re.findall(r'"(\w+)"', channel_keys)}
     return keys
 
