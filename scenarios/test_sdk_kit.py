@@ -201,7 +201,7 @@ def test_a_source_archive_of_the_commit_packages_to_the_same_zip(tmp_path):
     # of the tested build that come from the same bytes, and any file the
     # archive holds otherwise is compiled afresh and shows in the zip.
     build = tmp_path / "source" / "build"
-    with phase_cost("within tests: the kit's source-archive build"):
+    with phase_cost("within tests: the kit's archive build"):
         proc = package(tmp_path / "source", build, timeout=2400)
     assert proc.returncode == 0, proc.stderr[-3000:]
     assert f"==> kit: from a source archive of commit {commit[:12]}" in proc.stderr

@@ -81,15 +81,15 @@ cost_phase() {
 cost_table() { # file
   [ -s "$1" ] || return 0
   awk -F'\t' '
-    BEGIN { printf "%-54s %8s %8s\n", "phase", "wall s", "CPU s" }
+    BEGIN { printf "%-56s %8s %8s\n", "phase", "wall s", "CPU s" }
     $1 == "total" { total = 1; twall = $2; tcpu = $3; next }
-    { printf "%-54s %8d %8d\n", $1, $2, $3 }
+    { printf "%-56s %8d %8d\n", $1, $2, $3 }
     $1 !~ /^within / { wall += $2; cpu += $3 }
     END {
       if (total) {
-        printf "%-54s %8d %8d\n", "outside the phases", (twall > wall ? twall - wall : 0), (tcpu > cpu ? tcpu - cpu : 0)
+        printf "%-56s %8d %8d\n", "outside the phases", (twall > wall ? twall - wall : 0), (tcpu > cpu ? tcpu - cpu : 0)
         wall = twall; cpu = tcpu
       }
-      printf "%-54s %8d %8d\n", "total", wall, cpu
+      printf "%-56s %8d %8d\n", "total", wall, cpu
     }' "$1"
 }
