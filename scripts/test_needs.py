@@ -7,7 +7,8 @@ for a whole build. Nothing when no entry is selected.
 
   fuzz_<target>         the fuzz target
   scenario_...          the whole 64-bit build (its fixtures, libraries and
-                        the SDK kit, which holds the 32-bit launcher)
+                        the SDK kit, which holds the 32-bit launcher); a
+                        scenario of the 32-bit launcher the whole 32-bit build
   a program or file of a build (test programs, binary checks)
                         its target; a 32-bit test program also its 64-bit
                         twin, whose dependencies are the stand-ins both start
@@ -47,6 +48,9 @@ def main():
             continue
         if name.startswith("scenario_"):
             need("all", "x86:mirn_main")
+            # The launcher's scenarios on the 32-bit build also start its other programs (the skin probe).
+            if name.endswith("_x86") or "_x86_" in name:
+                need("x86:all")
             continue
         found = False
         for arg in test.get("command", []):
