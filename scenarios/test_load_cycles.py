@@ -37,8 +37,12 @@ FREEING_THREAD, OTHER_ALIVE_AT_FREE, OTHER_ENDED_BEFORE_FREE, OTHERS_TERMINATED_
 # same, without hundreds of TLS handshakes; the other rows keep https.
 HTTPS, HTTP = "trusted", None
 # The heaps' bytes in use may move by what the system's own libraries keep or
-# give back; an unload that keeps a thread's data, or ends it twice (freeing a
-# block that another owner then loses), costs a kilobyte and more each cycle.
+# give back, and the heap's own bookkeeping grows once in the first cycles
+# (Wine 10 counts its low-fragmentation heap's groups as blocks in use: about
+# 300 KB, as many after 50 cycles as after 500), so the second half of the
+# cycles is held to the bound; an unload that keeps a thread's data, or ends
+# it twice (freeing a block that another owner then loses), costs a kilobyte
+# and more each cycle.
 HEAP_SLACK_BYTES = 64 * 1024
 HEAP_BYTES_PER_CYCLE = 512
 CASES = [
@@ -95,9 +99,9 @@ def test_load_and_free_cycles_leave_the_process_as_it_was(tmp_path, start_hall, 
     # Every heap was whole after each unload (the program checks); with one
     # game thread, what its blocks hold grows by less than a cycle's worth of
     # kept data. (Hundreds of game threads leave system data of their own.)
-    before, after = result["heap_bytes"]
+    _, halfway, after = result["heap_bytes"]
     if threads == 1:
-        assert after - before <= HEAP_SLACK_BYTES + HEAP_BYTES_PER_CYCLE * cycles, result
+        assert after - halfway <= HEAP_SLACK_BYTES + HEAP_BYTES_PER_CYCLE * (cycles - cycles // 2), result
     # Every link (and the warm-up's) reached the hall and was closed by its end.
     assert len(hall.events("connect")) == links + 1
     deadline = time.monotonic() + 10
