@@ -39,10 +39,11 @@ HTTPS, HTTP = "trusted", None
 # The heaps' bytes in use may move by what the system's own libraries keep or
 # give back, and the heap's own bookkeeping grows once in the first cycles
 # (Wine 10 counts its low-fragmentation heap's groups as blocks in use), so
-# the second half of the cycles is held to the bound. Wine 10 also keeps about
-# 6 KB of its own for each cycle whose QO_INIT reaches the platform (Wine 8
-# nothing), so the bound is 16 KB a cycle: the C++ runtime's exception pool
-# that every unload once left behind (about 71 KB a cycle) fails it by far.
+# the second half of the cycles is held to the bound. On Debian 13 (Wine 10,
+# curl 8.14, GCC 14) about 6 KB more stays for each cycle whose QO_INIT
+# reaches the platform, not yet traced (Debian 12: nothing), so the bound is
+# 16 KB a cycle: the C++ runtime's exception pool that every unload once left
+# behind (about 71 KB a cycle) fails it by far.
 HEAP_SLACK_BYTES = 64 * 1024
 HEAP_BYTES_PER_CYCLE = 16 * 1024
 CASES = [
